@@ -1,0 +1,43 @@
+#include "apps/report.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gap/diagnostic.h"
+
+namespace gap {
+
+void complain(std::string_view program, std::string_view message) {
+  std::string line(program);
+  line += ": ";
+  line += message;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+int report(std::string_view program, std::string_view file_name,
+           const Outcome& outcome) {
+  if (!outcome.ok()) {
+    complain(program, describe(outcome.error, file_name));
+    return exit_failure;
+  }
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, outcome.gap).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  errno = 0;
+  // The flush is what finds a full disk or a closed pipe while the program
+  // can still say so and fail.
+  if (std::fwrite(digits, 1, length, stdout) != length ||
+      std::fflush(stdout) != 0) {
+    const int cause = errno != 0 ? errno : EIO;
+    complain(program, std::string("write error: ") + std::strerror(cause));
+    return exit_failure;
+  }
+  return exit_success;
+}
+
+} // namespace gap

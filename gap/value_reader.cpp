@@ -1,0 +1,255 @@
+#include "gap/value_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace gap::detail {
+namespace {
+
+// Any magnitude above this is out of range for every sign; saturating at it
+// keeps magnitude * 10 + 9 far inside 64 bits however many digits follow.
+constexpr std::uint64_t magnitude_cap = std::uint64_t{1} << 32;
+constexpr std::uint64_t largest_positive = 2147483647;
+constexpr std::uint64_t largest_negative = 2147483648;
+
+// Space, tab, line feed, vertical tab, form feed and carriage return.
+bool is_space(unsigned char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+}
+
+enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
+
+// Parses a value file token by token as its blocks arrive. A token may start
+// in one block and end in a later one, so its parse lives in members.
+class Value_Reader {
+public:
+  explicit Value_Reader(std::optional<std::uint64_t> size_bound)
+      : size_bound_(size_bound) {}
+
+  // Scans one block. Returns true once reading is over: every value has been
+  // read or an error found. Throws std::bad_alloc if the values cannot grow.
+  bool scan(const char* p, const char* end);
+
+  // Ends the input: completes an open token and checks that nothing is
+  // missing. Throws std::bad_alloc like scan.
+  void end_input();
+
+  void fail_read(int os_error) {
+    error_.fault = Fault::read_failed;
+    error_.os_error = os_error;
+  }
+
+  void fail_out_of_memory() {
+    error_.fault = Fault::out_of_memory;
+    error_.expected = count_;
+  }
+
+  Read_Result take() && {
+    if (error_.fault != Fault::none) {
+      values_ = {};
+    }
+    return {std::move(values_), std::move(error_)};
+  }
+
+private:
+  void start_token(std::int64_t line);
+  void keep_prefix(const char* begin, const char* end);
+  bool end_token(const char* begin, const char* end);
+  [[nodiscard]] Token_Kind kind() const;
+  [[nodiscard]] Value value() const;
+  bool fail_token(Fault fault, const char* begin, const char* end);
+  void reserve_values();
+
+  std::optional<std::uint64_t> size_bound_;
+  std::int64_t count_ = 0; // 0 until the count has been read
+  std::vector<Value> values_;
+  Error error_;
+  std::int64_t line_ = 1;
+
+  // The open token, if any.
+  bool in_token_ = false;
+  bool negative_ = false;
+  bool has_digit_ = false;
+  bool malformed_ = false;
+  std::uint64_t magnitude_ = 0;
+  std::int64_t token_line_ = 0;
+  std::size_t earlier_bytes_ = 0; // its length in earlier blocks
+  std::string prefix_;            // its first bytes in earlier blocks
+};
+
+bool Value_Reader::scan(const char* p, const char* const end) {
+  const char* token_begin = p;
+  while (true) {
+    if (!in_token_) {
+      while (p != end && is_space(static_cast<unsigned char>(*p))) {
+        line_ += static_cast<std::int64_t>(*p == '\n');
+        ++p;
+      }
+      if (p == end) {
+        return false;
+      }
+      token_begin = p;
+      start_token(line_);
+      if (*p == '+' || *p == '-') {
+        negative_ = *p == '-';
+        ++p;
+      }
+    }
+    while (p != end) {
+      const auto c = static_cast<unsigned char>(*p);
+      const unsigned digit = c - unsigned{'0'};
+      if (digit < 10) {
+        magnitude_ = std::min(magnitude_ * 10 + digit, magnitude_cap);
+        has_digit_ = true;
+      } else if (is_space(c)) {
+        break;
+      } else {
+        malformed_ = true;
+      }
+      ++p;
+    }
+    if (p == end) {
+      keep_prefix(token_begin, end);
+      return false;
+    }
+    if (end_token(token_begin, p)) {
+      return true;
+    }
+  }
+}
+
+void Value_Reader::end_input() {
+  if (in_token_ && end_token(nullptr, nullptr)) {
+    return;
+  }
+  if (count_ == 0) {
+    error_.fault = Fault::no_count;
+  } else if (std::cmp_less(values_.size(), count_)) {
+    error_.fault = Fault::too_few_values;
+    error_.expected = count_;
+    error_.found = static_cast<std::int64_t>(values_.size());
+  }
+}
+
+void Value_Reader::start_token(std::int64_t line) {
+  in_token_ = true;
+  negative_ = false;
+  has_digit_ = false;
+  malformed_ = false;
+  magnitude_ = 0;
+  token_line_ = line;
+  earlier_bytes_ = 0;
+  prefix_.clear();
+}
+
+// The token continues in the next block: keep what a diagnostic could quote.
+void Value_Reader::keep_prefix(const char* begin, const char* end) {
+  const auto bytes = static_cast<std::size_t>(end - begin);
+  earlier_bytes_ += bytes;
+  prefix_.append(begin, std::min(bytes, max_quoted_bytes - prefix_.size()));
+}
+
+// The open token ends: its bytes in this block are [begin, end).
+bool Value_Reader::end_token(const char* begin, const char* end) {
+  in_token_ = false;
+  const Token_Kind token = kind();
+  if (count_ == 0) {
+    if (token != Token_Kind::integer) {
+      return fail_token(token == Token_Kind::not_integer
+                            ? Fault::count_not_integer
+                            : Fault::count_out_of_range,
+                        begin, end);
+    }
+    if (value() < 2) {
+      return fail_token(Fault::count_too_small, begin, end);
+    }
+    count_ = value();
+    reserve_values();
+    return false;
+  }
+  if (token != Token_Kind::integer) {
+    return fail_token(token == Token_Kind::not_integer
+                          ? Fault::value_not_integer
+                          : Fault::value_out_of_range,
+                      begin, end);
+  }
+  values_.push_back(value());
+  return std::cmp_equal(values_.size(), count_);
+}
+
+Token_Kind Value_Reader::kind() const {
+  if (malformed_ || !has_digit_) {
+    return Token_Kind::not_integer;
+  }
+  const std::uint64_t limit = negative_ ? largest_negative : largest_positive;
+  return magnitude_ > limit ? Token_Kind::out_of_range : Token_Kind::integer;
+}
+
+// Only for a token of kind integer, whose magnitude fits its sign.
+Value Value_Reader::value() const {
+  const auto magnitude = static_cast<std::int64_t>(magnitude_);
+  return static_cast<Value>(negative_ ? -magnitude : magnitude);
+}
+
+bool Value_Reader::fail_token(Fault fault, const char* begin,
+                              const char* end) {
+  const auto bytes = static_cast<std::size_t>(end - begin);
+  error_.fault = fault;
+  error_.line = token_line_;
+  error_.token = prefix_;
+  if (bytes != 0) {
+    error_.token.append(begin,
+                        std::min(bytes, max_quoted_bytes - prefix_.size()));
+  }
+  error_.token_truncated = earlier_bytes_ + bytes > max_quoted_bytes;
+  return true;
+}
+
+// Every value takes at least two bytes, a digit and the white space after it
+// (the last may end the file instead), so a source of b bytes holds at most
+// b / 2 + 1 of them: a count beyond that reserves no more.
+void Value_Reader::reserve_values() {
+  auto wanted = static_cast<std::uint64_t>(count_);
+  if (size_bound_) {
+    wanted = std::min(wanted, *size_bound_ / 2 + 1);
+  }
+  values_.reserve(static_cast<std::size_t>(wanted));
+}
+
+} // namespace
+
+Byte_Source::Block Memory_Source::read(char* into, std::size_t capacity) {
+  const std::size_t bytes = std::min(capacity, rest_.size());
+  std::memcpy(into, rest_.data(), bytes);
+  rest_.remove_prefix(bytes);
+  return {bytes, 0};
+}
+
+Read_Result read_values(Byte_Source& source, std::size_t block_bytes) {
+  Value_Reader reader(source.size_bound());
+  try {
+    const std::unique_ptr<char[]> block(new char[block_bytes]);
+    while (true) {
+      const Byte_Source::Block got = source.read(block.get(), block_bytes);
+      if (got.os_error != 0) {
+        reader.fail_read(got.os_error);
+        break;
+      }
+      if (got.bytes == 0) {
+        reader.end_input();
+        break;
+      }
+      if (reader.scan(block.get(), block.get() + got.bytes)) {
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    reader.fail_out_of_memory();
+  }
+  return std::move(reader).take();
+}
+
+} // namespace gap::detail
