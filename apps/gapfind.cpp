@@ -5,7 +5,7 @@
 #include "apps/report.h"
 #include "gap/gap.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc <= 1) {
     std::fputs("Usage: program_name <filename>\n", stderr);
     std::fflush(stderr);

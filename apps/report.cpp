@@ -20,13 +20,14 @@ void complain(std::string_view program, std::string_view message) {
 }
 
 int report(std::string_view program, std::string_view file_name,
-           const Outcome& outcome) {
+           const Outcome &outcome) {
   if (!outcome.ok()) {
     complain(program, describe(outcome.error, file_name));
     return exit_failure;
   }
   char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, outcome.gap).ptr;
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, outcome.gap).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
   errno = 0;
   // The flush is what finds a full disk or a closed pipe while the program

@@ -22,7 +22,7 @@ void complain(std::string_view program, std::string_view message);
 // standard error, and returns the exit status. A gap that cannot be written
 // out in full is itself reported as a failure.
 int report(std::string_view program, std::string_view file_name,
-           const Outcome& outcome);
+           const Outcome &outcome);
 
 } // namespace gap
 

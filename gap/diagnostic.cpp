@@ -5,7 +5,7 @@
 namespace gap {
 namespace {
 
-std::string token_reason(const Error& error) {
+std::string token_reason(const Error &error) {
   const std::string token = quote(error.token, error.token_truncated);
   switch (error.fault) {
   case Fault::count_not_integer:
@@ -23,7 +23,7 @@ std::string token_reason(const Error& error) {
   }
 }
 
-std::string file_reason(const Error& error) {
+std::string file_reason(const Error &error) {
   switch (error.fault) {
   case Fault::cannot_open:
     return std::string("cannot open: ") + std::strerror(error.os_error);
@@ -43,11 +43,10 @@ std::string file_reason(const Error& error) {
 
 } // namespace
 
-std::string describe(const Error& error, std::string_view file_name) {
+std::string describe(const Error &error, std::string_view file_name) {
   std::string text = file_name.empty() ? "''" : std::string(file_name);
   if (error.line > 0) {
-    return text + ':' + std::to_string(error.line) + ": " +
-           token_reason(error);
+    return text + ':' + std::to_string(error.line) + ": " + token_reason(error);
   }
   return text + ": " + file_reason(error);
 }

@@ -11,7 +11,7 @@ namespace gap {
 
 // "FILE:LINE: reason" where a token is at fault, else "FILE: reason"; the
 // caller puts the program's name in front. `error.fault` is not Fault::none.
-std::string describe(const Error& error, std::string_view file_name);
+std::string describe(const Error &error, std::string_view file_name);
 
 // `bytes` in single quotes, with quotes, backslashes, control and non-ASCII
 // bytes escaped so that no byte of a file can drive the terminal; "..."

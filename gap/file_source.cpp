@@ -15,7 +15,7 @@ using File_Status = struct stat;
 
 namespace gap::detail {
 
-File_Source::File_Source(const std::string& path) {
+File_Source::File_Source(const std::string &path) {
   // A name with a NUL byte in it would open some shorter name instead.
   if (path.find('\0') != std::string::npos) {
     open_error_ = EINVAL;
@@ -44,7 +44,7 @@ File_Source::File_Source(const std::string& path) {
 
 File_Source::~File_Source() { close(); }
 
-Byte_Source::Block File_Source::read(char* into, std::size_t capacity) {
+Byte_Source::Block File_Source::read(char *into, std::size_t capacity) {
   errno = 0;
   const std::size_t bytes = std::fread(into, 1, capacity, file_);
   if (bytes < capacity && std::ferror(file_) != 0) {

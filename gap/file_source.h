@@ -14,17 +14,17 @@ class File_Source final : public Byte_Source {
 public:
   // Opens `path`, unchanged, for reading in text mode, so that platforms
   // that tell text from bytes translate line ends on the way in.
-  explicit File_Source(const std::string& path);
+  explicit File_Source(const std::string &path);
   ~File_Source();
-  File_Source(const File_Source&) = delete;
-  File_Source& operator=(const File_Source&) = delete;
-  File_Source(File_Source&&) = delete;
-  File_Source& operator=(File_Source&&) = delete;
+  File_Source(const File_Source &) = delete;
+  File_Source &operator=(const File_Source &) = delete;
+  File_Source(File_Source &&) = delete;
+  File_Source &operator=(File_Source &&) = delete;
 
   // errno of a failed open; 0 when the file is open.
   [[nodiscard]] int open_error() const { return open_error_; }
 
-  Block read(char* into, std::size_t capacity) override;
+  Block read(char *into, std::size_t capacity) override;
   [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
     return size_bound_;
   }
@@ -32,7 +32,7 @@ public:
   void close();
 
 private:
-  std::FILE* file_ = nullptr;
+  std::FILE *file_ = nullptr;
   int open_error_ = 0;
   std::optional<std::uint64_t> size_bound_;
 };

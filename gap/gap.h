@@ -41,12 +41,12 @@ inline constexpr std::size_t max_quoted_bytes = 40;
 // Everything needed to say what went wrong and where.
 struct Error {
   Fault fault = Fault::none;
-  std::int64_t line = 0;      // 1-based line of the token at fault; 0: none
-  std::string token;          // its first max_quoted_bytes bytes, raw
+  std::int64_t line = 0;        // 1-based line of the token at fault; 0: none
+  std::string token;            // its first max_quoted_bytes bytes, raw
   bool token_truncated = false; // the token is longer than `token`
-  int os_error = 0;           // errno, for cannot_open and read_failed
-  std::int64_t expected = 0;  // too_few_values / out_of_memory: the count
-  std::int64_t found = 0;     // too_few_values: the values present
+  int os_error = 0;             // errno, for cannot_open and read_failed
+  std::int64_t expected = 0;    // too_few_values / out_of_memory: the count
+  std::int64_t found = 0;       // too_few_values: the values present
 };
 
 // The result of D: a gap when error.fault is Fault::none, else the error.
@@ -65,7 +65,7 @@ Outcome D(std::string file_name);
 // Sorts values[0, count) ascending, in place, by a top-down merge sort.
 // A count below 2 returns at once. Throws std::bad_alloc when its scratch
 // storage (about twice count values) cannot be allocated.
-void Merge_Sort(Value* values, std::int32_t count);
+void Merge_Sort(Value *values, std::int32_t count);
 
 } // namespace gap
 

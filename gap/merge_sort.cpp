@@ -24,8 +24,8 @@ std::size_t scratch_needed(std::size_t count) {
 // Merges the ascending runs left[0, left_count) and right[0, right_count)
 // into out[0, left_count + right_count). On equal values the right run's
 // element goes first. `out` must not overlap either run.
-void merge(const Value* left, std::size_t left_count, const Value* right,
-           std::size_t right_count, Value* out) {
+void merge(const Value *left, std::size_t left_count, const Value *right,
+           std::size_t right_count, Value *out) {
   std::size_t i = 0;
   std::size_t j = 0;
   // Branch-free: which run supplies the next element is a coin toss on random
@@ -47,14 +47,14 @@ void merge(const Value* left, std::size_t left_count, const Value* right,
 // Sorts values[0, count) ascending. `scratch` holds at least
 // scratch_needed(count) values that this call may overwrite; the halves of
 // this call live at its start and the recursive calls use what follows.
-void merge_sort(Value* values, std::size_t count, Value* scratch) {
+void merge_sort(Value *values, std::size_t count, Value *scratch) {
   if (count < 2) {
     return;
   }
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
-  Value* const left = scratch;
-  Value* const right = scratch + left_count;
+  Value *const left = scratch;
+  Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
   merge_sort(left, left_count, scratch + count);
   merge_sort(right, right_count, scratch + count);
@@ -63,7 +63,7 @@ void merge_sort(Value* values, std::size_t count, Value* scratch) {
 
 } // namespace detail
 
-void Merge_Sort(Value* values, std::int32_t count) {
+void Merge_Sort(Value *values, std::int32_t count) {
   if (count < 2) {
     return;
   }

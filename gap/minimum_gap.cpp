@@ -10,7 +10,7 @@
 namespace gap {
 namespace detail {
 
-Gap minimum_gap(const Value* sorted, std::size_t count) {
+Gap minimum_gap(const Value *sorted, std::size_t count) {
   // In sorted order each difference is the larger minus the smaller, between
   // 0 and 2^32 - 1, so unsigned 32-bit arithmetic gives it exactly.
   auto gap_at = [sorted](std::size_t i) {
@@ -24,11 +24,11 @@ Gap minimum_gap(const Value* sorted, std::size_t count) {
   return best;
 }
 
-Outcome sort_and_find_gap(std::vector<Value>& values) {
+Outcome sort_and_find_gap(std::vector<Value> &values) {
   Outcome outcome;
   try {
     Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     outcome.error.fault = Fault::out_of_memory;
     outcome.error.expected = static_cast<std::int64_t>(values.size());
     return outcome;

@@ -31,7 +31,7 @@ public:
 
   // Scans one block. Returns true once reading is over: every value has been
   // read or an error found. Throws std::bad_alloc if the values cannot grow.
-  bool scan(const char* p, const char* end);
+  bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
   // missing. Throws std::bad_alloc like scan.
@@ -56,11 +56,11 @@ public:
 
 private:
   void start_token(std::int64_t line);
-  void keep_prefix(const char* begin, const char* end);
-  bool end_token(const char* begin, const char* end);
+  void keep_prefix(const char *begin, const char *end);
+  bool end_token(const char *begin, const char *end);
   [[nodiscard]] Token_Kind kind() const;
   [[nodiscard]] Value value() const;
-  bool fail_token(Fault fault, const char* begin, const char* end);
+  bool fail_token(Fault fault, const char *begin, const char *end);
   void reserve_values();
 
   std::optional<std::uint64_t> size_bound_;
@@ -80,8 +80,8 @@ private:
   std::string prefix_;            // its first bytes in earlier blocks
 };
 
-bool Value_Reader::scan(const char* p, const char* const end) {
-  const char* token_begin = p;
+bool Value_Reader::scan(const char *p, const char *const end) {
+  const char *token_begin = p;
   while (true) {
     if (!in_token_) {
       while (p != end && is_space(static_cast<unsigned char>(*p))) {
@@ -146,14 +146,14 @@ void Value_Reader::start_token(std::int64_t line) {
 }
 
 // The token continues in the next block: keep what a diagnostic could quote.
-void Value_Reader::keep_prefix(const char* begin, const char* end) {
+void Value_Reader::keep_prefix(const char *begin, const char *end) {
   const auto bytes = static_cast<std::size_t>(end - begin);
   earlier_bytes_ += bytes;
   prefix_.append(begin, std::min(bytes, max_quoted_bytes - prefix_.size()));
 }
 
 // The open token ends: its bytes in this block are [begin, end).
-bool Value_Reader::end_token(const char* begin, const char* end) {
+bool Value_Reader::end_token(const char *begin, const char *end) {
   in_token_ = false;
   const Token_Kind token = kind();
   if (count_ == 0) {
@@ -194,8 +194,7 @@ Value Value_Reader::value() const {
   return static_cast<Value>(negative_ ? -magnitude : magnitude);
 }
 
-bool Value_Reader::fail_token(Fault fault, const char* begin,
-                              const char* end) {
+bool Value_Reader::fail_token(Fault fault, const char *begin, const char *end) {
   const auto bytes = static_cast<std::size_t>(end - begin);
   error_.fault = fault;
   error_.line = token_line_;
@@ -221,14 +220,14 @@ void Value_Reader::reserve_values() {
 
 } // namespace
 
-Byte_Source::Block Memory_Source::read(char* into, std::size_t capacity) {
+Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
   const std::size_t bytes = std::min(capacity, rest_.size());
   std::memcpy(into, rest_.data(), bytes);
   rest_.remove_prefix(bytes);
   return {bytes, 0};
 }
 
-Read_Result read_values(Byte_Source& source, std::size_t block_bytes) {
+Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
   Value_Reader reader(source.size_bound());
   try {
     const std::unique_ptr<char[]> block(new char[block_bytes]);
@@ -246,7 +245,7 @@ Read_Result read_values(Byte_Source& source, std::size_t block_bytes) {
         break;
       }
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     reader.fail_out_of_memory();
   }
   return std::move(reader).take();

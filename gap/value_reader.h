@@ -21,11 +21,11 @@ public:
   };
 
   Byte_Source() = default;
-  Byte_Source(const Byte_Source&) = delete;
-  Byte_Source& operator=(const Byte_Source&) = delete;
+  Byte_Source(const Byte_Source &) = delete;
+  Byte_Source &operator=(const Byte_Source &) = delete;
 
   // Reads up to `capacity` bytes into `into`.
-  virtual Block read(char* into, std::size_t capacity) = 0;
+  virtual Block read(char *into, std::size_t capacity) = 0;
 
   // At least as many bytes as are left to read, when that is known. It bounds
   // how many values the file can hold, so a huge count over a small file
@@ -34,8 +34,8 @@ public:
 
 protected:
   ~Byte_Source() = default;
-  Byte_Source(Byte_Source&&) = default;
-  Byte_Source& operator=(Byte_Source&&) = default;
+  Byte_Source(Byte_Source &&) = default;
+  Byte_Source &operator=(Byte_Source &&) = default;
 };
 
 // The bytes of a string, served in blocks of whatever size the reader asks.
@@ -43,7 +43,7 @@ class Memory_Source final : public Byte_Source {
 public:
   explicit Memory_Source(std::string_view bytes) : rest_(bytes) {}
 
-  Block read(char* into, std::size_t capacity) override;
+  Block read(char *into, std::size_t capacity) override;
   [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
     return rest_.size();
   }
@@ -64,7 +64,7 @@ struct Read_Result {
 // Reads a count of at least 2, then that many values, from `source` in
 // blocks of `block_bytes` (at least 1). Stops reading at the white space or
 // end of input that ends the last value's token. Never throws.
-Read_Result read_values(Byte_Source& source,
+Read_Result read_values(Byte_Source &source,
                         std::size_t block_bytes = default_block_bytes);
 
 } // namespace gap::detail

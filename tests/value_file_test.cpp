@@ -1,0 +1,175 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gap/gap.h"
+#include "gap/minimum_gap.h"
+#include "gap/value_reader.h"
+
+namespace {
+
+using gap::Fault;
+using gap::Gap;
+
+// One value file and what it must give: a gap, or a fault with the line and
+// token (as stored, unescaped) a diagnostic will name.
+struct Row {
+  const char *name;
+  std::string content;
+  Gap gap = 0;
+  Fault fault = Fault::none;
+  std::int64_t line = 0;
+  std::string token;
+};
+
+Row ok(const char *name, std::string content, Gap gap) {
+  return {name, std::move(content), gap};
+}
+
+Row bad(const char *name, std::string content, Fault fault,
+        std::int64_t line = 0, std::string token = {}) {
+  return {name, std::move(content), 0, fault, line, std::move(token)};
+}
+
+std::vector<Row> value_files() {
+  using namespace std::string_literals;
+  return {
+      ok("walkthrough", "5\n10 4 22 7 13\n", 3),
+      ok("count of two", "2 7 3", 4),
+      ok("equal values far apart", "6 8 1 20 30 8 40", 0),
+      ok("only the count's values are read", "3 9 1 5 2", 4),
+      ok("text after the last value", "3 9 1 5 junk \x01\xff 0x", 4),
+      ok("lines, tabs and carriage returns", "\r\n\n 3\r\n\r\n9\t1\n\n 5\r\n",
+         4),
+      ok("other white space", "\v\f3\v9\f1 \t5", 4),
+      ok("negative values", "4 -7 3 -2 10", 5),
+      ok("ascending", "5 1 3 6 10 15", 2),
+      ok("descending", "5 15 10 6 3 1", 2),
+      ok("signs and leading zeros", "+002 +0005 -0003", 8),
+      ok("long run of leading zeros", "2 " + std::string(300, '0') + "7 -1", 8),
+      ok("no line end at the end", "2 1 2", 1),
+      ok("full range", "3 -2147483648 0 2147483647", 2147483647),
+      ok("widest gap", "2 2147483647 -2147483648", 4294967295U),
+      ok("lowest twice", "2 -2147483648 -2147483648", 0),
+
+      bad("empty", "", Fault::no_count),
+      bad("only white space", " \n\t\r\n", Fault::no_count),
+      bad("count is a word", "\n\nabc 1 2", Fault::count_not_integer, 3, "abc"),
+      bad("count is a fraction", "2.5 1 2", Fault::count_not_integer, 1, "2.5"),
+      bad("count too large", "99999999999 1 2", Fault::count_out_of_range, 1,
+          "99999999999"),
+      bad("count of one", "1 5", Fault::count_too_small, 1, "1"),
+      bad("count of zero", "0", Fault::count_too_small, 1, "0"),
+      bad("negative count", "-3 1 2 3", Fault::count_too_small, 1, "-3"),
+      bad("fewer values than the count", "3 1 2\n", Fault::too_few_values),
+      bad("word among values", "3 1\n\n12abc 4", Fault::value_not_integer, 3,
+          "12abc"),
+      bad("inner minus", "2 1-2 3", Fault::value_not_integer, 1, "1-2"),
+      bad("decimal point", "2 1 2.5", Fault::value_not_integer, 1, "2.5"),
+      bad("digit grouping", "2 1,2 3", Fault::value_not_integer, 1, "1,2"),
+      bad("base prefix", "2 0x10 3", Fault::value_not_integer, 1, "0x10"),
+      bad("lone minus", "2 - 1 2", Fault::value_not_integer, 1, "-"),
+      bad("lone plus at the end", "2 1 +", Fault::value_not_integer, 1, "+"),
+      bad("two signs", "2 +-1 2", Fault::value_not_integer, 1, "+-1"),
+      bad("junk glued to the last value", "3 9 1 5x 7",
+          Fault::value_not_integer, 1, "5x"),
+      bad("NUL byte", "2 1 \0"s, Fault::value_not_integer, 1, "\0"s),
+      bad("above the largest", "2 1 2147483648", Fault::value_out_of_range, 1,
+          "2147483648"),
+      bad("below the lowest", "2 1 -2147483649", Fault::value_out_of_range, 1,
+          "-2147483649"),
+      bad("far too many digits", "2 1 123456789012345678901234567890",
+          Fault::value_out_of_range, 1, "123456789012345678901234567890"),
+      bad("huge count over a tiny file", "2000000000 1 2 3",
+          Fault::too_few_values),
+  };
+}
+
+void expect_row(const gap::Outcome &outcome, const Row &row) {
+  EXPECT_EQ(outcome.error.fault, row.fault);
+  EXPECT_EQ(outcome.error.line, row.line);
+  EXPECT_EQ(outcome.error.token, row.token);
+  if (row.fault == Fault::none) {
+    EXPECT_EQ(outcome.gap, row.gap);
+  }
+}
+
+gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
+  gap::detail::Memory_Source source(content);
+  gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
+  if (read.error.fault != Fault::none) {
+    return {0, read.error};
+  }
+  return gap::detail::sort_and_find_gap(read.values);
+}
+
+class ValueFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("gapfind-") + test->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string write(const std::string &content) const {
+    const auto path = (dir_ / "values.txt").string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ValueFile, TableThroughD) {
+  for (const Row &row : value_files()) {
+    SCOPED_TRACE(row.name);
+    expect_row(gap::D(write(row.content)), row);
+  }
+}
+
+// Whatever the block size, tokens, signs and white space split across blocks
+// read as if whole.
+TEST(ValueReader, TableAtEveryBlockSize) {
+  for (const Row &row : value_files()) {
+    for (const std::size_t block : {1, 2, 3, 5, 8, 13}) {
+      SCOPED_TRACE(std::string(row.name) + ", blocks of " +
+                   std::to_string(block));
+      expect_row(from_memory(row.content, block), row);
+    }
+  }
+}
+
+TEST(ValueReader, QuotesOnlyTheStartOfALongToken) {
+  const std::string token = std::string(100, '7') + "x";
+  for (const std::size_t block :
+       {std::size_t{3}, gap::detail::default_block_bytes}) {
+    const gap::Outcome outcome = from_memory("2 " + token + " 1", block);
+    EXPECT_EQ(outcome.error.fault, Fault::value_not_integer);
+    EXPECT_EQ(outcome.error.token, token.substr(0, gap::max_quoted_bytes));
+    EXPECT_TRUE(outcome.error.token_truncated);
+  }
+}
+
+TEST(ValueReader, CountsFoundAndExpectedValues) {
+  const gap::Outcome outcome = from_memory("5 1 2 3", 4);
+  EXPECT_EQ(outcome.error.expected, 5);
+  EXPECT_EQ(outcome.error.found, 3);
+}
+
+TEST_F(ValueFile, CannotOpen) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  for (const std::string &name : {missing, dir_.string(), std::string()}) {
+    SCOPED_TRACE("'" + name + "'");
+    const gap::Outcome outcome = gap::D(name);
+    EXPECT_EQ(outcome.error.fault, Fault::cannot_open);
+    EXPECT_NE(outcome.error.os_error, 0);
+  }
+}
+
+} // namespace
