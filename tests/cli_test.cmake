@@ -2,8 +2,9 @@
 # exact bytes of standard output and standard error and the exit status.
 #
 # Called as cmake -DGAPFIND=... -DGAPFIND_STDIN=... -DDATA=dir -DWORK=dir
-# [-DEMULATOR=a|b] -P cli_test.cmake; DATA holds the value files named below,
-# EMULATOR (|-separated) runs the programs of a cross build.
+# [-DEMULATOR=a|b] [-DWINDOWS=1] -P cli_test.cmake; DATA holds the value files
+# named below, EMULATOR (|-separated) runs the programs of a cross build, and
+# WINDOWS says they are Windows programs.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -11,31 +12,74 @@ string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(MAKE_DIRECTORY "${WORK}")
 set(failures 0)
 
-# check(NAME [STDIN text] [STDOUT text] [STDERR text] [STATUS n]
+# Windows writes the standard streams in text mode: a line end leaves as CRLF.
+if(WINDOWS)
+  set(nl "\r\n")
+else()
+  set(nl "\n")
+endif()
+
+# The bytes given in hex, as text with CR, LF and NUL spelled \r, \n and \0.
+function(printable hex out)
+  string(REGEX MATCHALL ".." bytes "${hex}")
+  set(text "")
+  foreach(byte IN LISTS bytes)
+    if(byte STREQUAL "0d")
+      string(APPEND text "\\r")
+    elseif(byte STREQUAL "0a")
+      string(APPEND text "\\n")
+    elseif(byte STREQUAL "00")
+      string(APPEND text "\\0")
+    else()
+      math(EXPR code "0x${byte}")
+      string(ASCII ${code} char)
+      string(APPEND text "${char}")
+    endif()
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Appends to `wrong` when the bytes of `file` are not `expected`. Output goes
+# through files, compared as hex, because execute_process and file(READ) drop
+# the CR of each CRLF, and execute_process every NUL, from text they return.
+function(expect_bytes stream file expected)
+  file(READ "${file}" got HEX)
+  string(HEX "${expected}" want)
+  if(NOT got STREQUAL want)
+    printable("${got}" got)
+    printable("${want}" want)
+    set(wrong "${wrong}  ${stream}: [${got}], expected [${want}]\n"
+      PARENT_SCOPE)
+  endif()
+endfunction()
+
+# check(NAME [IN dir] [STDIN text] [STDOUT text] [STDERR text] [STATUS n]
 #       [OUTPUT_FILE path] COMMAND program args...)
+# runs the program in DATA, or in `dir`.
 function(check name)
   cmake_parse_arguments(PARSE_ARGV 1 case ""
-    "STDIN;STDOUT;STDERR;STATUS;OUTPUT_FILE" "COMMAND")
+    "IN;STDIN;STDOUT;STDERR;STATUS;OUTPUT_FILE" "COMMAND")
   set(input "${WORK}/${name}.stdin")
+  set(output "${WORK}/${name}.stdout")
+  set(error "${WORK}/${name}.stderr")
   file(WRITE "${input}" "${case_STDIN}")
   if(case_OUTPUT_FILE)
-    set(output OUTPUT_FILE "${case_OUTPUT_FILE}")
-  else()
-    set(output OUTPUT_VARIABLE out)
+    set(output "${case_OUTPUT_FILE}")
   endif()
-  execute_process(COMMAND ${emulator} ${case_COMMAND}
-    WORKING_DIRECTORY "${DATA}" INPUT_FILE "${input}" ${output}
-    ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT case_IN)
+    set(case_IN "${DATA}")
+  endif()
   if(NOT case_STATUS)
     set(case_STATUS 0)
   endif()
+  execute_process(COMMAND ${emulator} ${case_COMMAND}
+    WORKING_DIRECTORY "${case_IN}" INPUT_FILE "${input}"
+    OUTPUT_FILE "${output}" ERROR_FILE "${error}" RESULT_VARIABLE status)
   set(wrong "")
-  if(NOT case_OUTPUT_FILE AND NOT "${out}" STREQUAL "${case_STDOUT}")
-    string(APPEND wrong "  stdout: [${out}], expected [${case_STDOUT}]\n")
+  if(NOT case_OUTPUT_FILE)
+    expect_bytes(stdout "${output}" "${case_STDOUT}")
   endif()
-  if(NOT "${err}" STREQUAL "${case_STDERR}")
-    string(APPEND wrong "  stderr: [${err}], expected [${case_STDERR}]\n")
-  endif()
+  expect_bytes(stderr "${error}" "${case_STDERR}")
   if(NOT "${status}" STREQUAL "${case_STATUS}")
     string(APPEND wrong "  status: ${status}, expected ${case_STATUS}\n")
   endif()
@@ -48,35 +92,53 @@ function(check name)
   endif()
 endfunction()
 
-set(usage "Usage: program_name <filename>\n")
-set(no_name "gapfind_stdin: no file name on standard input\n")
+set(usage "Usage: program_name <filename>${nl}")
+set(no_name "gapfind_stdin: no file name on standard input${nl}")
+set(no_such_file "cannot open: No such file or directory${nl}")
+if(WINDOWS)
+  set(directory "cannot open: Permission denied${nl}")
+else()
+  set(directory "cannot open: Is a directory${nl}")
+endif()
+
+# A name with spaces can reach gapfind as one argument, but not gapfind_stdin,
+# which reads one word.
+set(spaced "name with spaces.txt")
+file(WRITE "${WORK}/${spaced}" "3\n1 5 12\n")
 
 check(usage STDERR "${usage}" STATUS 1 COMMAND "${GAPFIND}")
 check(result STDOUT "3" COMMAND "${GAPFIND}" values.txt)
 check(crlf_file STDOUT "3" COMMAND "${GAPFIND}" crlf.txt)
 check(extra_arguments STDOUT "3" COMMAND "${GAPFIND}" values.txt missing.txt)
-check(missing_file STATUS 2
-  STDERR "gapfind: missing.txt: cannot open: No such file or directory\n"
+check(spaced_name IN "${WORK}" STDOUT "4" COMMAND "${GAPFIND}" "${spaced}")
+check(missing_file STATUS 2 STDERR "gapfind: missing.txt: ${no_such_file}"
   COMMAND "${GAPFIND}" missing.txt)
-check(bad_value STATUS 2 STDERR "gapfind: bad.txt:3: 'abc' is not an integer\n"
+check(directory STATUS 2 STDERR "gapfind: .: ${directory}"
+  COMMAND "${GAPFIND}" .)
+check(bad_value STATUS 2
+  STDERR "gapfind: bad.txt:3: 'abc' is not an integer${nl}"
   COMMAND "${GAPFIND}" bad.txt)
 
 check(stdin_result STDIN "\n\n   values.txt\n" STDOUT "3"
   COMMAND "${GAPFIND_STDIN}")
+check(stdin_crlf STDIN "\r\ncrlf.txt\r\n" STDOUT "3"
+  COMMAND "${GAPFIND_STDIN}")
 check(stdin_first_word_only STDIN "values.txt missing.txt" STDOUT "3"
   COMMAND "${GAPFIND_STDIN}")
+check(stdin_spaced_name IN "${WORK}" STDIN "${spaced}" STATUS 2
+  STDERR "gapfind_stdin: name: ${no_such_file}" COMMAND "${GAPFIND_STDIN}")
 check(stdin_ignores_arguments STDIN "values.txt" STDOUT "3"
   COMMAND "${GAPFIND_STDIN}" missing.txt)
 check(stdin_empty STATUS 2 STDERR "${no_name}" COMMAND "${GAPFIND_STDIN}")
 check(stdin_white_space STDIN " \n\t\r\n" STATUS 2 STDERR "${no_name}"
   COMMAND "${GAPFIND_STDIN}")
 check(stdin_bad_value STDIN "bad.txt" STATUS 2
-  STDERR "gapfind_stdin: bad.txt:3: 'abc' is not an integer\n"
+  STDERR "gapfind_stdin: bad.txt:3: 'abc' is not an integer${nl}"
   COMMAND "${GAPFIND_STDIN}")
 
 if(NOT emulator AND EXISTS /dev/full)
   check(write_error OUTPUT_FILE /dev/full STATUS 2
-    STDERR "gapfind: write error: No space left on device\n"
+    STDERR "gapfind: write error: No space left on device${nl}"
     COMMAND "${GAPFIND}" values.txt)
 endif()
 

@@ -172,4 +172,18 @@ TEST_F(ValueFile, CannotOpen) {
   }
 }
 
+// The file is opened in text mode: on Windows that ends it at a Ctrl-Z byte,
+// elsewhere the byte is a token like any other. (CRLF cannot tell: a carriage
+// return is white space either way.)
+TEST_F(ValueFile, OpensInTextMode) {
+  const gap::Outcome outcome = gap::D(write("3 1 5 \x1a 9"));
+#ifdef _WIN32
+  EXPECT_EQ(outcome.error.fault, Fault::too_few_values);
+  EXPECT_EQ(outcome.error.found, 2);
+#else
+  EXPECT_EQ(outcome.error.fault, Fault::value_not_integer);
+  EXPECT_EQ(outcome.error.token, "\x1a");
+#endif
+}
+
 } // namespace
