@@ -1,0 +1,84 @@
+// A count far beyond what the file holds must cost no memory for the values
+// it promises. This runs as its own executable, so that the peak memory it
+// measures is this test's and not whatever the rest of the suite allocated.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gap/gap.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAPFIND_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAPFIND_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+#if defined(__linux__) && !defined(GAPFIND_UNDER_ASAN)
+
+using gap::Fault;
+
+constexpr std::int64_t huge_count = 2000000000;
+constexpr const char *huge_count_file = "2000000000 1 2 3";
+
+// Far below the 8 GB that huge_count values would take, and far above what
+// reading a tiny file needs.
+constexpr std::uint64_t limit_bytes = std::uint64_t{256} << 20;
+
+// Caps the address space, so that reserving storage for the promised values
+// fails at once even where the system would hand out pages never touched.
+class HugeCount : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, limit_bytes);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  }
+
+  // The largest resident set this process has had, in bytes.
+  static std::uint64_t peak_resident_bytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+  }
+
+  static void expect_refused(const gap::Outcome &outcome) {
+    EXPECT_EQ(outcome.error.fault, Fault::too_few_values);
+    EXPECT_EQ(outcome.error.expected, huge_count);
+    EXPECT_EQ(outcome.error.found, 3);
+    EXPECT_LT(peak_resident_bytes(), limit_bytes / 8);
+  }
+};
+
+TEST_F(HugeCount, RegularFileIsRefusedAsTooFewValues) {
+  const auto path =
+      std::filesystem::temp_directory_path() / "gapfind-huge-count.txt";
+  std::ofstream(path, std::ios::binary) << huge_count_file;
+  const gap::Outcome outcome = gap::D(path.string());
+  std::filesystem::remove(path);
+  expect_refused(outcome);
+}
+
+#else
+
+TEST(HugeCount, NeedsLinuxWithoutAddressSanitizer) {
+  GTEST_SKIP() << "peak memory is measured with Linux's getrusage and an "
+                  "address-space limit, which AddressSanitizer's shadow "
+                  "memory would exceed";
+}
+
+#endif
+
+} // namespace
