@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,6 +70,19 @@ TEST_F(HugeCount, RegularFileIsRefusedAsTooFewValues) {
   std::ofstream(path, std::ios::binary) << huge_count_file;
   const gap::Outcome outcome = gap::D(path.string());
   std::filesystem::remove(path);
+  expect_refused(outcome);
+}
+
+// A pipe has no size to bound the reservation by.
+TEST_F(HugeCount, PipeIsRefusedAsTooFewValues) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string_view content = huge_count_file;
+  ASSERT_EQ(write(ends[1], content.data(), content.size()),
+            static_cast<ssize_t>(content.size()));
+  close(ends[1]);
+  const gap::Outcome outcome = gap::D("/dev/fd/" + std::to_string(ends[0]));
+  close(ends[0]);
   expect_refused(outcome);
 }
 
