@@ -1,11 +1,15 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "gap/diagnostic.h"
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
 #include "gap/value_reader.h"
@@ -173,3 +177,34 @@ TEST_F(ValueFile, CannotOpen) {
 }
 
 } // namespace
+
+// Three million values across the 32-bit range, read in many blocks and
+// sorted through deep recursion. Each value sits at a random offset in its
+// own slot of 1400, so every true gap is at least 701 and a value misread
+// anywhere would almost surely land nearer to some other one.
+TEST_F(ValueFile, LargeFileMatchesAnIndependentComputation) {
+  constexpr std::int64_t count = 3000000;
+  constexpr std::int64_t slot = 1400;
+  std::mt19937_64 random(20261222);
+  std::uniform_int_distribution<std::int64_t> offset(0, slot / 2 - 1);
+  std::vector<std::int64_t> values;
+  values.reserve(count);
+  for (std::int64_t i = 0; i < count; ++i) {
+    values.push_back(std::int64_t{INT32_MIN} + i * slot + offset(random));
+  }
+  std::shuffle(values.begin(), values.end(), random);
+  std::string content = std::to_string(count) + '\n';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    content += std::to_string(values[i]);
+    content += i % 16 == 15 ? '\n' : ' ';
+  }
+
+  std::sort(values.begin(), values.end());
+  std::int64_t expected = INT64_MAX;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    expected = std::min(expected, values[i] - values[i - 1]);
+  }
+  const gap::Outcome outcome = gap::D(write(content));
+  ASSERT_TRUE(outcome.ok()) << gap::describe(outcome.error, "large file");
+  EXPECT_EQ(std::int64_t{outcome.gap}, expected);
+}
