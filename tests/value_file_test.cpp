@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -102,14 +105,34 @@ void expect_row(const gap::Outcome &outcome, const Row &row) {
   }
 }
 
-gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
-  gap::detail::Memory_Source source(content);
-  gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
+gap::Outcome sort_if_read(gap::detail::Read_Result read) {
   if (read.error.fault != Fault::none) {
     return {0, read.error};
   }
   return gap::detail::sort_and_find_gap(read.values);
 }
+
+gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
+  gap::detail::Memory_Source source(content);
+  return sort_if_read(gap::detail::read_values(source, block_bytes));
+}
+
+// Serves its bytes, then fails as a broken disk would instead of ending.
+class Failing_Source final : public gap::detail::Byte_Source {
+public:
+  explicit Failing_Source(std::string_view bytes) : bytes_(bytes) {}
+
+  Block read(char *into, std::size_t capacity) override {
+    const Block block = bytes_.read(into, capacity);
+    return block.bytes == 0 ? Block{0, EIO} : block;
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return bytes_.size_bound();
+  }
+
+private:
+  gap::detail::Memory_Source bytes_;
+};
 
 class ValueFile : public ::testing::Test {
 protected:
@@ -146,6 +169,35 @@ TEST(ValueReader, TableAtEveryBlockSize) {
                    std::to_string(block));
       expect_row(from_memory(row.content, block), row);
     }
+  }
+}
+
+// Each row's '|' marks the reader's first block boundary. The source fails
+// where its bytes run out, so a row passes only if reading stops exactly where
+// the rules say: at the white space or end of input after the last value,
+// neither before it nor after.
+TEST(ValueReader, StopsRightAfterTheLastValueAcrossABlockBoundary) {
+  const std::vector<Row> table = {
+      ok("white space after the last value ends a block", "3 9 1 5 |", 4),
+      ok("last value ends a block, white space next", "3 9 1 5| junk", 4),
+      bad("last value ends a block, junk glued on next", "3 9 1 5|x 7",
+          Fault::value_not_integer, 1, "5x"),
+      bad("last value ends a block, then reading fails", "3 9 1 5|",
+          Fault::read_failed),
+      ok("sign of the count ends a block", "+|2 7 3 ", 4),
+      ok("sign of the last value ends a block", "2 1 -|5 ", 6),
+      bad("sign ends a block, junk next", "2 1 +|x ", Fault::value_not_integer,
+          1, "+x"),
+      bad("out of range only with the next block", "2 1 21474836|48 ",
+          Fault::value_out_of_range, 1, "2147483648"),
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    std::string content = row.content;
+    const std::size_t boundary = content.find('|');
+    content.erase(boundary, 1);
+    Failing_Source source(content);
+    expect_row(sort_if_read(gap::detail::read_values(source, boundary)), row);
   }
 }
 
