@@ -145,7 +145,7 @@ protected:
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string write(const std::string &content) const {
-    const auto path = (dir_ / "values.txt").string();
+    auto path = (dir_ / "values.txt").string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
