@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(HugeCount, RegularFileIsRefusedAsTooFewValues) {
-  const auto path =
-      std::filesystem::temp_directory_path() / "gapfind-huge-count.txt";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("gapfind-huge-count-" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << huge_count_file;
   const gap::Outcome outcome = gap::D(path.string());
   std::filesystem::remove(path);
