@@ -17,17 +17,17 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAPFIND_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAPFIND_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
-#if defined(__linux__) && !defined(GAPFIND_UNDER_ASAN)
+#ifdef __linux__
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool under_address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
 
 using gap::Fault;
 
@@ -43,6 +43,9 @@ constexpr std::uint64_t limit_bytes = std::uint64_t{256} << 20;
 class HugeCount : public ::testing::Test {
 protected:
   void SetUp() override {
+    if (under_address_sanitizer) {
+      GTEST_SKIP() << "AddressSanitizer's shadow memory exceeds the limit";
+    }
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
     limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, limit_bytes);
@@ -88,10 +91,9 @@ TEST_F(HugeCount, PipeIsRefusedAsTooFewValues) {
 
 #else
 
-TEST(HugeCount, NeedsLinuxWithoutAddressSanitizer) {
-  GTEST_SKIP() << "peak memory is measured with Linux's getrusage and an "
-                  "address-space limit, which AddressSanitizer's shadow "
-                  "memory would exceed";
+TEST(HugeCount, NeedsLinux) {
+  GTEST_SKIP() << "peak memory is measured with Linux's getrusage under an "
+                  "address-space limit";
 }
 
 #endif
