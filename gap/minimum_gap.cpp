@@ -39,6 +39,8 @@ Outcome sort_and_find_gap(std::vector<Value> &values) {
 
 } // namespace detail
 
+// D's interface gives it its own copy of the name, which a caller may move in.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 Outcome D(std::string file_name) {
   Outcome outcome;
   detail::File_Source file(file_name);

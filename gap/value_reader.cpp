@@ -209,12 +209,12 @@ bool Value_Reader::fail_token(Fault fault, const char *begin, const char *end) {
 
 // Every value takes at least two bytes, a digit and the white space after it
 // (the last may end the file instead), so a source of b bytes holds at most
-// b / 2 + 1 of them: a count beyond that reserves no more.
+// b / 2 + 1 of them: a count beyond that reserves no more. A source of unknown
+// size, such as a pipe, reserves what one block can hold, and the values grow
+// as they arrive.
 void Value_Reader::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
-  if (size_bound_) {
-    wanted = std::min(wanted, *size_bound_ / 2 + 1);
-  }
+  wanted = std::min(wanted, size_bound_.value_or(default_block_bytes) / 2 + 1);
   values_.reserve(static_cast<std::size_t>(wanted));
 }
 

@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "gap/diagnostic.h"
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
 #include "gap/value_reader.h"
@@ -98,14 +105,34 @@ void expect_row(const gap::Outcome &outcome, const Row &row) {
   }
 }
 
-gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
-  gap::detail::Memory_Source source(content);
-  gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
+gap::Outcome sort_if_read(gap::detail::Read_Result read) {
   if (read.error.fault != Fault::none) {
     return {0, read.error};
   }
   return gap::detail::sort_and_find_gap(read.values);
 }
+
+gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
+  gap::detail::Memory_Source source(content);
+  return sort_if_read(gap::detail::read_values(source, block_bytes));
+}
+
+// Serves its bytes, then fails as a broken disk would instead of ending.
+class Failing_Source final : public gap::detail::Byte_Source {
+public:
+  explicit Failing_Source(std::string_view bytes) : bytes_(bytes) {}
+
+  Block read(char *into, std::size_t capacity) override {
+    const Block block = bytes_.read(into, capacity);
+    return block.bytes == 0 ? Block{0, EIO} : block;
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return bytes_.size_bound();
+  }
+
+private:
+  gap::detail::Memory_Source bytes_;
+};
 
 class ValueFile : public ::testing::Test {
 protected:
@@ -118,7 +145,7 @@ protected:
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string write(const std::string &content) const {
-    const auto path = (dir_ / "values.txt").string();
+    auto path = (dir_ / "values.txt").string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
@@ -142,6 +169,35 @@ TEST(ValueReader, TableAtEveryBlockSize) {
                    std::to_string(block));
       expect_row(from_memory(row.content, block), row);
     }
+  }
+}
+
+// Each row's '|' marks the reader's first block boundary. The source fails
+// where its bytes run out, so a row passes only if reading stops exactly where
+// the rules say: at the white space or end of input after the last value,
+// neither before it nor after.
+TEST(ValueReader, StopsRightAfterTheLastValueAcrossABlockBoundary) {
+  const std::vector<Row> table = {
+      ok("white space after the last value ends a block", "3 9 1 5 |", 4),
+      ok("last value ends a block, white space next", "3 9 1 5| junk", 4),
+      bad("last value ends a block, junk glued on next", "3 9 1 5|x 7",
+          Fault::value_not_integer, 1, "5x"),
+      bad("last value ends a block, then reading fails", "3 9 1 5|",
+          Fault::read_failed),
+      ok("sign of the count ends a block", "+|2 7 3 ", 4),
+      ok("sign of the last value ends a block", "2 1 -|5 ", 6),
+      bad("sign ends a block, junk next", "2 1 +|x ", Fault::value_not_integer,
+          1, "+x"),
+      bad("out of range only with the next block", "2 1 21474836|48 ",
+          Fault::value_out_of_range, 1, "2147483648"),
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    std::string content = row.content;
+    const std::size_t boundary = content.find('|');
+    content.erase(boundary, 1);
+    Failing_Source source(content);
+    expect_row(sort_if_read(gap::detail::read_values(source, boundary)), row);
   }
 }
 
@@ -187,3 +243,34 @@ TEST_F(ValueFile, OpensInTextMode) {
 }
 
 } // namespace
+
+// Three million values across the 32-bit range, read in many blocks and
+// sorted through deep recursion. Each value sits at a random offset in its
+// own slot of 1400, so every true gap is at least 701 and a value misread
+// anywhere would almost surely land nearer to some other one.
+TEST_F(ValueFile, LargeFileMatchesAnIndependentComputation) {
+  constexpr std::int64_t count = 3000000;
+  constexpr std::int64_t slot = 1400;
+  std::mt19937_64 random(20261222);
+  std::uniform_int_distribution<std::int64_t> offset(0, slot / 2 - 1);
+  std::vector<std::int64_t> values;
+  values.reserve(count);
+  for (std::int64_t i = 0; i < count; ++i) {
+    values.push_back(std::int64_t{INT32_MIN} + i * slot + offset(random));
+  }
+  std::shuffle(values.begin(), values.end(), random);
+  std::string content = std::to_string(count) + '\n';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    content += std::to_string(values[i]);
+    content += i % 16 == 15 ? '\n' : ' ';
+  }
+
+  std::sort(values.begin(), values.end());
+  std::int64_t expected = INT64_MAX;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    expected = std::min(expected, values[i] - values[i - 1]);
+  }
+  const gap::Outcome outcome = gap::D(write(content));
+  ASSERT_TRUE(outcome.ok()) << gap::describe(outcome.error, "large file");
+  EXPECT_EQ(std::int64_t{outcome.gap}, expected);
+}
