@@ -44,21 +44,63 @@ void merge(const Value *left, std::size_t left_count, const Value *right,
   std::copy(left + i, left + left_count, out);
 }
 
-// Sorts values[0, count) ascending. `scratch` holds at least
+// Sorts values[0, 2) as a call with count 2 does: its halves are the single
+// values a and b, and the merge takes a first only when a < b, so equal
+// values go right first. Held in registers, the halves cost no copy and the
+// calls with count 1 no call. Branch-free for the reason merge() is.
+void sort_two(Value *values) {
+  const Value a = values[0];
+  const Value b = values[1];
+  const bool take_a = a < b;
+  values[0] = take_a ? a : b;
+  values[1] = take_a ? b : a;
+}
+
+// Sorts values[0, 3) as a call with count 3 does: the left half {a}, the
+// right half {b, c} sorted as a call with count 2 sorts it, then the merge:
+// a goes first only when a < b, and b, c follow; otherwise b goes first and
+// a merges with c. Equal values go right first. As b <= c, the second place
+// is max(b, min(a, c)) and the third max(a, c) either way, so every place is
+// a select of two values: conditional moves, branch-free like sort_two.
+void sort_three(Value *values) {
+  const Value a = values[0];
+  const Value x = values[1];
+  const Value y = values[2];
+  const Value b = x < y ? x : y;
+  const Value c = x < y ? y : x;
+  const Value a_or_c = a < c ? a : c;
+  values[0] = a < b ? a : b;
+  values[1] = b < a_or_c ? a_or_c : b;
+  values[2] = a < c ? c : a;
+}
+
+// Sorts values[0, count) as a call with that count does: from 4 up by
+// merge_sort, 3 and 2 in registers, and below 2 by returning at once. It is
+// inlined where merge_sort recurses, so the smallest calls cost no call.
+void sort_part(Value *values, std::size_t count, Value *scratch);
+
+// Sorts values[0, count) ascending, count >= 4. `scratch` holds at least
 // scratch_needed(count) values that this call may overwrite; the halves of
 // this call live at its start and the recursive calls use what follows.
 void merge_sort(Value *values, std::size_t count, Value *scratch) {
-  if (count < 2) {
-    return;
-  }
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  merge_sort(left, left_count, scratch + count);
-  merge_sort(right, right_count, scratch + count);
+  sort_part(left, left_count, scratch + count);
+  sort_part(right, right_count, scratch + count);
   merge(left, left_count, right, right_count, values);
+}
+
+inline void sort_part(Value *values, std::size_t count, Value *scratch) {
+  if (count >= 4) {
+    merge_sort(values, count, scratch);
+  } else if (count == 3) {
+    sort_three(values);
+  } else if (count == 2) {
+    sort_two(values);
+  }
 }
 
 } // namespace detail
@@ -70,7 +112,7 @@ void Merge_Sort(Value *values, std::int32_t count) {
   const auto size = static_cast<std::size_t>(count);
   const std::unique_ptr<Value[]> scratch(
       new Value[detail::scratch_needed(size)]);
-  detail::merge_sort(values, size, scratch.get());
+  detail::sort_part(values, size, scratch.get());
 }
 
 } // namespace gap
