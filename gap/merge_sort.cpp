@@ -11,10 +11,11 @@ namespace detail {
 
 // Scratch values that sorting `count` values needs along its deepest path:
 // each call holds its two halves (count values) while the larger, right half
-// recurses, so need(n) = n + need(ceil(n / 2)), need(1) = 0; about 2 * count.
+// recurses, so need(n) = n + need(ceil(n / 2)); about 2 * count. Calls with
+// a count below 4 hold theirs in registers: need(n) = 0 there.
 std::size_t scratch_needed(std::size_t count) {
   std::size_t total = 0;
-  while (count > 1) {
+  while (count >= 4) {
     total += count;
     count -= count / 2;
   }
