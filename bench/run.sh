@@ -19,6 +19,10 @@ runs=${RUNS:-10}
 shapes=("$@")
 ((${#shapes[@]})) || shapes=(random sorted reversed duplicates equal)
 
+for tool in cmake python3 hyperfine /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "run.sh needs $tool" >&2; exit 1; }
+done
+
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DGAPFIND_BUILD_TESTS=OFF -DGAPFIND_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target gapfind >/dev/null
