@@ -22,6 +22,46 @@ bool is_space(unsigned char c) {
 
 enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 
+// The byte read_values puts just past each block's last byte: neither a
+// digit nor white space, it stops every scan of digits or white space at the
+// block's end without a bounds check of its own.
+constexpr char block_end_mark = '\0';
+
+// Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the
+// plain path needs no saturation; longer tokens (leading zeros, say) are
+// left to the resumable path.
+constexpr std::ptrdiff_t max_plain_digits = 18;
+
+// Reads the token at `p` when it is plain: a sign or none, 1 to
+// max_plain_digits digits, a value within 32 bits, then white space, all
+// before the block's end mark. Returns the end of the token and sets `value`;
+// returns nullptr, having changed nothing, for any other token, which the
+// resumable path then reads.
+const char *read_plain_value(const char *p, Value &value) {
+  const bool negative = *p == '-';
+  // A sign is as likely as not on random values, so a branch on it would be
+  // mispredicted half the time; adding the test's result is branch-free.
+  p += static_cast<int>(negative || *p == '+');
+  const char *const digits = p;
+  std::uint64_t magnitude = 0;
+  for (unsigned digit = 0;
+       (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+    magnitude = magnitude * 10 + digit;
+  }
+  // The sign again picks the limit and the result by arithmetic, not by a
+  // branch: largest_negative is largest_positive + 1, and negating is
+  // flipping the bits and adding one.
+  const std::uint64_t minus = negative;
+  if (p == digits || p - digits > max_plain_digits ||
+      !is_space(static_cast<unsigned char>(*p)) ||
+      magnitude > largest_positive + minus) {
+    return nullptr;
+  }
+  value = static_cast<Value>(
+      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
+  return p;
+}
+
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in members.
 class Value_Reader {
@@ -29,8 +69,9 @@ public:
   explicit Value_Reader(std::optional<std::uint64_t> size_bound)
       : size_bound_(size_bound) {}
 
-  // Scans one block. Returns true once reading is over: every value has been
-  // read or an error found. Throws std::bad_alloc if the values cannot grow.
+  // Scans one block, [p, end), with block_end_mark at *end. Returns true
+  // once reading is over: every value has been read or an error found.
+  // Throws std::bad_alloc if the values cannot grow.
   bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
@@ -55,6 +96,8 @@ public:
   }
 
 private:
+  const char *skip_space(const char *p);
+  bool add_value(Value value);
   void start_token(std::int64_t line);
   void keep_prefix(const char *begin, const char *end);
   bool end_token(const char *begin, const char *end);
@@ -80,16 +123,26 @@ private:
   std::string prefix_;            // its first bytes in earlier blocks
 };
 
+// Most tokens lie whole within a block and are plain, and read_plain_value
+// reads them into locals; a token that is not, or that runs into the next
+// block, is read here byte by byte with its state in members.
 bool Value_Reader::scan(const char *p, const char *const end) {
   const char *token_begin = p;
   while (true) {
     if (!in_token_) {
-      while (p != end && is_space(static_cast<unsigned char>(*p))) {
-        line_ += static_cast<std::int64_t>(*p == '\n');
-        ++p;
-      }
+      p = skip_space(p);
       if (p == end) {
         return false;
+      }
+      Value value = 0;
+      const char *const plain_end =
+          count_ != 0 ? read_plain_value(p, value) : nullptr;
+      if (plain_end != nullptr) {
+        p = plain_end;
+        if (add_value(value)) {
+          return true;
+        }
+        continue;
       }
       token_begin = p;
       start_token(line_);
@@ -119,6 +172,24 @@ bool Value_Reader::scan(const char *p, const char *const end) {
       return true;
     }
   }
+}
+
+// Skips the white space at `p`, counting its line feeds; the block's end
+// mark stops it.
+const char *Value_Reader::skip_space(const char *p) {
+  std::int64_t line = line_;
+  while (is_space(static_cast<unsigned char>(*p))) {
+    line += static_cast<std::int64_t>(*p == '\n');
+    ++p;
+  }
+  line_ = line;
+  return p;
+}
+
+// Stores a value read after the count; true once it was the last.
+bool Value_Reader::add_value(Value value) {
+  values_.push_back(value);
+  return std::cmp_equal(values_.size(), count_);
 }
 
 void Value_Reader::end_input() {
@@ -176,8 +247,7 @@ bool Value_Reader::end_token(const char *begin, const char *end) {
                           : Fault::value_out_of_range,
                       begin, end);
   }
-  values_.push_back(value());
-  return std::cmp_equal(values_.size(), count_);
+  return add_value(value());
 }
 
 Token_Kind Value_Reader::kind() const {
@@ -230,7 +300,7 @@ Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
   Value_Reader reader(source.size_bound());
   try {
-    const std::unique_ptr<char[]> block(new char[block_bytes]);
+    const std::unique_ptr<char[]> block(new char[block_bytes + 1]);
     while (true) {
       const Byte_Source::Block got = source.read(block.get(), block_bytes);
       if (got.os_error != 0) {
@@ -241,6 +311,7 @@ Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
         reader.end_input();
         break;
       }
+      block[got.bytes] = block_end_mark;
       if (reader.scan(block.get(), block.get() + got.bytes)) {
         break;
       }

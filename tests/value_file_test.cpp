@@ -91,6 +91,8 @@ std::vector<Row> value_files() {
           "-2147483649"),
       bad("far too many digits", "2 1 123456789012345678901234567890",
           Fault::value_out_of_range, 1, "123456789012345678901234567890"),
+      bad("2^64 + 5, which wraps to 5 in 64 bits", "2 5 18446744073709551621\n",
+          Fault::value_out_of_range, 1, "18446744073709551621"),
       bad("huge count over a tiny file", "2000000000 1 2 3",
           Fault::too_few_values),
   };

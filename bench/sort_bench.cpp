@@ -1,0 +1,122 @@
+// Merge_Sort against std::sort and std::stable_sort on the same arrays.
+//
+// Each benchmark sorts a fresh copy of one input per iteration; only the sort
+// is timed. After the last iteration the result is checked against the input
+// sorted by std::sort, so a fast but wrong sort shows as an error, not a win.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "gap/gap.h"
+
+namespace {
+
+using gap::Value;
+using Values = std::vector<Value>;
+
+// Every shape is made from this seed, so runs and machines compare alike.
+constexpr std::uint32_t seed = 20261221;
+
+// Ten thousand fits in the first-level cache, a million in the second, and
+// ten million (the size the programs are measured at) in none.
+constexpr std::int64_t sizes[] = {10'000, 1'000'000, 10'000'000};
+
+struct Shape {
+  const char *name;
+  Values (*make)(std::size_t count);
+};
+
+Values random_values(std::size_t count) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<Value> full(std::numeric_limits<Value>::min(),
+                                            std::numeric_limits<Value>::max());
+  Values values(count);
+  std::generate(values.begin(), values.end(), [&] { return full(random); });
+  return values;
+}
+
+Values sorted_values(std::size_t count) {
+  Values values = random_values(count);
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+Values reversed_values(std::size_t count) {
+  Values values = sorted_values(count);
+  std::reverse(values.begin(), values.end());
+  return values;
+}
+
+Values equal_values(std::size_t count) { return Values(count, 42); }
+
+constexpr Shape shapes[] = {
+    {"random", random_values},
+    {"sorted", sorted_values},
+    {"reversed", reversed_values},
+    {"all_equal", equal_values},
+};
+
+struct Sorter {
+  const char *name;
+  void (*sort)(Values &values);
+};
+
+constexpr Sorter sorters[] = {
+    {"Merge_Sort",
+     [](Values &values) {
+       gap::Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
+     }},
+    {"std::sort",
+     [](Values &values) { std::sort(values.begin(), values.end()); }},
+    {"std::stable_sort",
+     [](Values &values) { std::stable_sort(values.begin(), values.end()); }},
+};
+
+void run(benchmark::State &state, const Sorter &sorter, const Shape &shape) {
+  const Values input = shape.make(static_cast<std::size_t>(state.range(0)));
+  Values values;
+  for (auto _ : state) {
+    state.PauseTiming();
+    values = input;
+    state.ResumeTiming();
+    sorter.sort(values);
+    benchmark::DoNotOptimize(values.data());
+  }
+  Values expected = input;
+  std::sort(expected.begin(), expected.end());
+  if (values != expected) {
+    state.SkipWithError("the result is not the input in ascending order");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  for (const Shape &shape : shapes) {
+    for (const Sorter &sorter : sorters) {
+      const std::string name = std::string(sorter.name) + "/" + shape.name;
+      auto *benchmark = benchmark::RegisterBenchmark(
+          name.c_str(), [&sorter, &shape](benchmark::State &state) {
+            run(state, sorter, shape);
+          });
+      for (const std::int64_t size : sizes) {
+        benchmark->Arg(size);
+      }
+      benchmark->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
