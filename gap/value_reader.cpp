@@ -51,7 +51,7 @@ const char *read_plain_value(const char *p, Value &value) {
   // The sign again picks the limit and the result by arithmetic, not by a
   // branch: largest_negative is largest_positive + 1, and negating is
   // flipping the bits and adding one.
-  const std::uint64_t minus = negative;
+  const auto minus = static_cast<std::uint64_t>(negative);
   if (p == digits || p - digits > max_plain_digits ||
       !is_space(static_cast<unsigned char>(*p)) ||
       magnitude > largest_positive + minus) {
@@ -98,7 +98,8 @@ public:
 private:
   const char *skip_space(const char *p);
   bool add_value(Value value);
-  void start_token(std::int64_t line);
+  const char *start_token(const char *p);
+  const char *read_token_bytes(const char *p, const char *end);
   void keep_prefix(const char *begin, const char *end);
   bool end_token(const char *begin, const char *end);
   [[nodiscard]] Token_Kind kind() const;
@@ -145,25 +146,9 @@ bool Value_Reader::scan(const char *p, const char *const end) {
         continue;
       }
       token_begin = p;
-      start_token(line_);
-      if (*p == '+' || *p == '-') {
-        negative_ = *p == '-';
-        ++p;
-      }
+      p = start_token(p);
     }
-    while (p != end) {
-      const auto c = static_cast<unsigned char>(*p);
-      const unsigned digit = c - unsigned{'0'};
-      if (digit < 10) {
-        magnitude_ = std::min(magnitude_ * 10 + digit, magnitude_cap);
-        has_digit_ = true;
-      } else if (is_space(c)) {
-        break;
-      } else {
-        malformed_ = true;
-      }
-      ++p;
-    }
+    p = read_token_bytes(p, end);
     if (p == end) {
       keep_prefix(token_begin, end);
       return false;
@@ -205,15 +190,37 @@ void Value_Reader::end_input() {
   }
 }
 
-void Value_Reader::start_token(std::int64_t line) {
+// Opens the token whose first byte is at `p`, taking its sign if it has one;
+// returns where its digits start.
+const char *Value_Reader::start_token(const char *p) {
   in_token_ = true;
-  negative_ = false;
+  negative_ = *p == '-';
   has_digit_ = false;
   malformed_ = false;
   magnitude_ = 0;
-  token_line_ = line;
+  token_line_ = line_;
   earlier_bytes_ = 0;
   prefix_.clear();
+  return p + static_cast<int>(*p == '+' || *p == '-');
+}
+
+// Reads the open token's bytes from `p` on; returns the white space that ends
+// it, or `end` when it may go on in the next block.
+const char *Value_Reader::read_token_bytes(const char *p,
+                                           const char *const end) {
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    const unsigned digit = c - unsigned{'0'};
+    if (digit < 10) {
+      magnitude_ = std::min(magnitude_ * 10 + digit, magnitude_cap);
+      has_digit_ = true;
+    } else if (is_space(c)) {
+      break;
+    } else {
+      malformed_ = true;
+    }
+  }
+  return p;
 }
 
 // The token continues in the next block: keep what a diagnostic could quote.
