@@ -106,7 +106,12 @@ TEST_F(StdinName, LongestNameIsTheSystemsLimit) {
   EXPECT_EQ(read.status, Status::too_long);
 }
 
+// Reading a stream opened for writing fails in glibc; Windows' C runtime
+// just ends it.
 TEST_F(StdinName, ReportsAFailedRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a write-only stream reads as empty on Windows";
+#endif
   input("");
   std::FILE *write_only = std::fopen(path_.string().c_str(), "w");
   ASSERT_NE(write_only, nullptr);
