@@ -5,6 +5,8 @@
 namespace gap {
 namespace {
 
+// The six white-space bytes of a value file, whatever the locale; EOF is
+// none of them.
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';

@@ -56,6 +56,7 @@ bool is_plain_ascii(unsigned char c) {
              std::string_view::npos;
 }
 
+// A byte that can only follow the first byte of a UTF-8 character.
 bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
 // The length of the printable UTF-8 character at name[i], whose first byte
