@@ -100,7 +100,7 @@ exit $status]=] sh ${programs} "${spaces}")
 # the message, to enough: every run either fails to load, answers, or says
 # out of memory in one line; none ends in an uncaught exception.
 set(outcomes "")
-foreach(limit RANGE 4000 12000 50)
+foreach(limit RANGE 1000 12000 50)
   foreach(program gapfind gapfind_stdin)
     execute_process(
       COMMAND sh -c [=[ulimit -v "$1" && echo values.txt | exec "$2" values.txt]=]
