@@ -1,16 +1,53 @@
 // gapfind_stdin: reads a value file's name as the first word on standard
 // input and writes the minimum gap of that file.
-#include <iostream>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "apps/report.h"
+#include "apps/stdin_name.h"
 #include "gap/gap.h"
 
-int main() {
-  std::string file_name;
-  if (!(std::cin >> file_name)) {
-    gap::complain("gapfind_stdin", "no file name on standard input");
-    return gap::exit_failure;
+namespace {
+
+constexpr const char *program = "gapfind_stdin";
+
+// Reads the name and has its file reported on; returns the exit status.
+int run() {
+  const gap::Name_Read read = gap::read_name(stdin);
+  switch (read.status) {
+  case gap::Name_Read::Status::name:
+    return gap::report(program, read.name, gap::D(read.name));
+  case gap::Name_Read::Status::no_name:
+    gap::complain(program, "no file name on standard input");
+    break;
+  case gap::Name_Read::Status::too_long:
+    gap::complain(program, "file name on standard input is too long");
+    break;
+  case gap::Name_Read::Status::read_failed:
+    gap::complain(program,
+                  std::string("read error: ") + std::strerror(read.os_error));
+    break;
   }
-  return gap::report("gapfind_stdin", file_name, gap::D(file_name));
+  return gap::exit_failure;
+}
+
+} // namespace
+
+int main() {
+  // D keeps its own memory faults to itself; the name and the message may
+  // still find none to be had. Throwing takes memory too: where even the
+  // runtime's reserve for that could not be had at start, a std::bad_alloc
+  // ends in std::terminate instead of the catch below.
+  std::set_terminate([] {
+    gap::out_of_memory(program);
+    std::_Exit(gap::exit_failure);
+  });
+  try {
+    return run();
+  } catch (const std::bad_alloc &) {
+    return gap::out_of_memory(program);
+  }
 }

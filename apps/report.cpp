@@ -19,6 +19,14 @@ void complain(std::string_view program, std::string_view message) {
   std::fflush(stderr);
 }
 
+int out_of_memory(std::string_view program) {
+  static constexpr std::string_view reason = ": out of memory\n";
+  std::fwrite(program.data(), 1, program.size(), stderr);
+  std::fwrite(reason.data(), 1, reason.size(), stderr);
+  std::fflush(stderr);
+  return exit_failure;
+}
+
 int report(std::string_view program, std::string_view file_name,
            const Outcome &outcome) {
   if (!outcome.ok()) {

@@ -18,6 +18,11 @@ enum Exit_Status : int {
 // Writes "program: message" and a line end to standard error.
 void complain(std::string_view program, std::string_view message);
 
+// Writes the fixed line "program: out of memory" to standard error without
+// allocating, for a std::bad_alloc that reached main, and returns
+// exit_failure.
+int out_of_memory(std::string_view program);
+
 // Writes the gap to standard output as bare decimal digits, or the error to
 // standard error, and returns the exit status. A gap that cannot be written
 // out in full is itself reported as a failure.

@@ -29,22 +29,139 @@ std::string file_reason(const Error &error) {
     return std::string("cannot open: ") + std::strerror(error.os_error);
   case Fault::read_failed:
     return std::string("read error: ") + std::strerror(error.os_error);
+  case Fault::utf16_text:
+    return "UTF-16 text; save it as UTF-8";
   case Fault::no_count:
     return "missing count";
   case Fault::too_few_values:
     return "expected " + std::to_string(error.expected) + " values, found " +
            std::to_string(error.found);
   case Fault::out_of_memory:
+    // A count of 0: memory ran out before there was one, so no count of
+    // values is to blame.
+    if (error.expected == 0) {
+      return "out of memory";
+    }
     return "out of memory for " + std::to_string(error.expected) + " values";
   default:
     return "unknown error";
   }
 }
 
+// Bytes that no shell treats specially and no terminal acts on.
+bool is_plain_ascii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') ||
+         std::string_view("%+,-./:=@_").find(static_cast<char>(c)) !=
+             std::string_view::npos;
+}
+
+// A byte that can only follow the first byte of a UTF-8 character.
+bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+// The length of the printable UTF-8 character at name[i], whose first byte
+// is not ASCII; 0 when the bytes there are not a valid, shortest-form
+// encoding of a scalar value, or encode a C1 control (U+0080 to U+009F).
+std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
+  const auto byte = [name, i](std::size_t k) {
+    return static_cast<unsigned char>(i + k < name.size() ? name[i + k] : 0);
+  };
+  const unsigned char lead = byte(0);
+  // The second byte's range is what rules out overlong forms, surrogates and
+  // code points beyond U+10FFFF; later bytes are plain continuations.
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  std::size_t length = 0;
+  if (lead == 0xc2) {
+    length = 2;
+    low = 0xa0; // C2 80 to C2 9F are the C1 controls
+  } else if (lead > 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    low = lead == 0xe0 ? 0xa0 : 0x80;
+    high = lead == 0xed ? 0x9f : 0xbf;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    low = lead == 0xf0 ? 0x90 : 0x80;
+    high = lead == 0xf4 ? 0x8f : 0xbf;
+  } else {
+    return 0;
+  }
+  if (byte(1) < low || byte(1) > high) {
+    return 0;
+  }
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!is_continuation(byte(k))) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+// How long the printable unit at name[i] is: 1 for a printable ASCII byte,
+// the length of a printable UTF-8 character, or 0 for a byte to escape.
+std::size_t printable_length(std::string_view name, std::size_t i) {
+  const auto c = static_cast<unsigned char>(name[i]);
+  if (c < 0x80) {
+    return c >= 0x20 && c < 0x7f ? 1 : 0;
+  }
+  return printable_utf8_length(name, i);
+}
+
+// The start of `name` that fits max_quoted_name_bytes, not splitting a
+// character: a cut moves back over up to three continuation bytes.
+std::string_view cut_name(std::string_view name) {
+  std::size_t end = max_quoted_name_bytes;
+  for (int k = 0;
+       k < 3 && is_continuation(static_cast<unsigned char>(name[end])); ++k) {
+    --end;
+  }
+  return name.substr(0, end);
+}
+
+// The byte as an escape of a shell's $'...' quoting: \n and its kind where
+// there is one, else three octal digits.
+void append_escape(std::string &text, unsigned char c) {
+  static constexpr char named[] = "abtnvfr"; // \a (7) to \r (13)
+  text += '\\';
+  if (c >= '\a' && c <= '\r') {
+    text += named[c - '\a'];
+    return;
+  }
+  text += static_cast<char>('0' + (c >> 6));
+  text += static_cast<char>('0' + ((c >> 3) & 7));
+  text += static_cast<char>('0' + (c & 7));
+}
+
+// The name within single quotes; each run of bytes to escape leaves them for
+// a $'...' of its own, and a single quote inside is written '\''.
+std::string shell_escape(std::string_view name) {
+  std::string text = "'";
+  bool escaping = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = printable_length(name, i);
+    if (length == 0) {
+      text += escaping ? "" : "'$'";
+      escaping = true;
+      append_escape(text, static_cast<unsigned char>(name[i]));
+      ++i;
+      continue;
+    }
+    text += escaping ? "''" : "";
+    escaping = false;
+    text +=
+        name[i] == '\'' ? std::string_view("'\\''") : name.substr(i, length);
+    i += length;
+  }
+  text += '\'';
+  return text;
+}
+
 } // namespace
 
 std::string describe(const Error &error, std::string_view file_name) {
-  std::string text = file_name.empty() ? "''" : std::string(file_name);
+  std::string text = quote_name(file_name);
   if (error.line > 0) {
     return text + ':' + std::to_string(error.line) + ": " + token_reason(error);
   }
@@ -69,6 +186,41 @@ std::string quote(std::string_view bytes, bool truncated) {
   }
   text += '\'';
   if (truncated) {
+    text += "...";
+  }
+  return text;
+}
+
+std::string quote_name(std::string_view name) {
+  const bool cut = name.size() > max_quoted_name_bytes;
+  if (cut) {
+    name = cut_name(name);
+  }
+  bool plain = !name.empty() && !cut;
+  bool printable = true;
+  bool single_quote = false;
+  // Within double quotes a shell still expands these.
+  bool fits_double_quotes = true;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const std::size_t length = printable_length(name, i);
+    printable = printable && length != 0;
+    plain = plain && (length > 1 || (length == 1 && is_plain_ascii(c)));
+    single_quote = single_quote || c == '\'';
+    fits_double_quotes =
+        fits_double_quotes &&
+        std::string_view("\"$`\\!").find(name[i]) == std::string_view::npos;
+    i += length == 0 ? 1 : length;
+  }
+  std::string text;
+  if (plain) {
+    text = name;
+  } else if (printable && single_quote && fits_double_quotes) {
+    text = '"' + std::string(name) + '"';
+  } else {
+    text = shell_escape(name);
+  }
+  if (cut) {
     text += "...";
   }
   return text;

@@ -1,8 +1,7 @@
-// A value file opened by name, read in blocks.
+// A value file opened by name, read straight into the reader's blocks.
 #ifndef GAPFIND_FILE_SOURCE_H
 #define GAPFIND_FILE_SOURCE_H
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -24,6 +23,8 @@ public:
   // errno of a failed open; 0 when the file is open.
   [[nodiscard]] int open_error() const { return open_error_; }
 
+  // One read of the file descriptor: a pipe, FIFO or terminal gives what
+  // has arrived, so the values are parsed as soon as they come.
   Block read(char *into, std::size_t capacity) override;
   [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
     return size_bound_;
@@ -32,7 +33,7 @@ public:
   void close();
 
 private:
-  std::FILE *file_ = nullptr;
+  int descriptor_ = -1;
   int open_error_ = 0;
   std::optional<std::uint64_t> size_bound_;
 };

@@ -24,6 +24,7 @@ enum class Fault : unsigned char {
   none,
   cannot_open,        // the file could not be opened (os_error says why)
   read_failed,        // reading failed part-way (os_error says why)
+  utf16_text,         // the file starts with a UTF-16 byte-order mark
   no_count,           // the file holds no token at all
   count_not_integer,  // the first token is not an integer
   count_out_of_range, // the first token does not fit in 32 bits
@@ -45,7 +46,8 @@ struct Error {
   std::string token;            // its first max_quoted_bytes bytes, raw
   bool token_truncated = false; // the token is longer than `token`
   int os_error = 0;             // errno, for cannot_open and read_failed
-  std::int64_t expected = 0;    // too_few_values / out_of_memory: the count
+  std::int64_t expected = 0;    // too_few_values / out_of_memory: the count,
+                                // 0 when memory ran out before it was read
   std::int64_t found = 0;       // too_few_values: the values present
 };
 

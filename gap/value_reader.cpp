@@ -83,6 +83,8 @@ public:
     error_.os_error = os_error;
   }
 
+  void fail_utf16() { error_.fault = Fault::utf16_text; }
+
   void fail_out_of_memory() {
     error_.fault = Fault::out_of_memory;
     error_.expected = count_;
@@ -105,6 +107,7 @@ private:
   [[nodiscard]] Token_Kind kind() const;
   [[nodiscard]] Value value() const;
   bool fail_token(Fault fault, const char *begin, const char *end);
+  bool fail_if_settled();
   void reserve_values();
 
   std::optional<std::uint64_t> size_bound_;
@@ -151,7 +154,7 @@ bool Value_Reader::scan(const char *p, const char *const end) {
     p = read_token_bytes(p, end);
     if (p == end) {
       keep_prefix(token_begin, end);
-      return false;
+      return fail_if_settled();
     }
     if (end_token(token_begin, p)) {
       return true;
@@ -284,15 +287,109 @@ bool Value_Reader::fail_token(Fault fault, const char *begin, const char *end) {
   return true;
 }
 
+// The open token runs on past this block. Once it is known not to be an
+// integer and to be longer than a diagnostic quotes, nothing it still holds
+// can change the message, so reading ends here instead of at its end, which
+// may never come (/dev/zero). A token of digits alone is read to its end:
+// leading zeros make any length valid. True when the token was failed.
+bool Value_Reader::fail_if_settled() {
+  if (!malformed_ || earlier_bytes_ <= max_quoted_bytes) {
+    return false;
+  }
+  in_token_ = false;
+  return fail_token(count_ == 0 ? Fault::count_not_integer
+                                : Fault::value_not_integer,
+                    nullptr, nullptr);
+}
+
 // Every value takes at least two bytes, a digit and the white space after it
 // (the last may end the file instead), so a source of b bytes holds at most
 // b / 2 + 1 of them: a count beyond that reserves no more. A source of unknown
 // size, such as a pipe, reserves what one block can hold, and the values grow
-// as they arrive.
+// as they arrive. A reservation that cannot be had is no fault yet: a file of
+// mostly white space holds far fewer values than its size allows, so they
+// grow as they arrive too, and memory is short only if they do not fit.
 void Value_Reader::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
   wanted = std::min(wanted, size_bound_.value_or(default_block_bytes) / 2 + 1);
-  values_.reserve(static_cast<std::size_t>(wanted));
+  try {
+    values_.reserve(static_cast<std::size_t>(wanted));
+  } catch (const std::bad_alloc &) {
+    // values_ stays empty; add_value grows it.
+  }
+}
+
+// A byte-order mark takes up to this many bytes at the start of the input.
+constexpr std::size_t byte_order_mark_bytes = 3;
+
+enum class Encoding : unsigned char { utf8, utf8_with_mark, utf16 };
+
+// What the input's first bytes say of its encoding. Editors on Windows often
+// start UTF-8 with a byte-order mark, and UTF-16 always with one.
+Encoding encoding_of(std::string_view start) {
+  if (start.starts_with("\xef\xbb\xbf")) {
+    return Encoding::utf8_with_mark;
+  }
+  if (start.starts_with("\xff\xfe") || start.starts_with("\xfe\xff")) {
+    return Encoding::utf16;
+  }
+  return Encoding::utf8;
+}
+
+// Reads the input's first bytes into block[0, capacity), capacity being at
+// least byte_order_mark_bytes: as many reads as it takes to hold a whole
+// byte-order mark, unless the input ends or fails first.
+Byte_Source::Block read_first_block(Byte_Source &source, char *block,
+                                    std::size_t capacity) {
+  Byte_Source::Block first;
+  while (first.bytes < byte_order_mark_bytes) {
+    const Byte_Source::Block got =
+        source.read(block + first.bytes, capacity - first.bytes);
+    if (got.os_error != 0) {
+      return got;
+    }
+    if (got.bytes == 0) {
+      break;
+    }
+    first.bytes += got.bytes;
+  }
+  return first;
+}
+
+// Feeds `reader` the input block by block until it has read enough or the
+// input ends or fails. `block` has room for max(block_bytes,
+// byte_order_mark_bytes) bytes and the end mark. Throws std::bad_alloc as
+// Value_Reader::scan does.
+void read_blocks(Byte_Source &source, Value_Reader &reader, char *block,
+                 std::size_t block_bytes) {
+  Byte_Source::Block got = read_first_block(
+      source, block, std::max(block_bytes, byte_order_mark_bytes));
+  std::size_t skip = 0;
+  switch (encoding_of(std::string_view(block, got.bytes))) {
+  case Encoding::utf16:
+    reader.fail_utf16();
+    return;
+  case Encoding::utf8_with_mark:
+    skip = byte_order_mark_bytes;
+    break;
+  case Encoding::utf8:
+    break;
+  }
+  for (;; skip = 0) {
+    if (got.os_error != 0) {
+      reader.fail_read(got.os_error);
+      return;
+    }
+    if (got.bytes == 0) {
+      reader.end_input();
+      return;
+    }
+    block[got.bytes] = block_end_mark;
+    if (reader.scan(block + skip, block + got.bytes)) {
+      return;
+    }
+    got = source.read(block, block_bytes);
+  }
 }
 
 } // namespace
@@ -307,22 +404,16 @@ Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
   Value_Reader reader(source.size_bound());
   try {
-    const std::unique_ptr<char[]> block(new char[block_bytes + 1]);
-    while (true) {
-      const Byte_Source::Block got = source.read(block.get(), block_bytes);
-      if (got.os_error != 0) {
-        reader.fail_read(got.os_error);
-        break;
-      }
-      if (got.bytes == 0) {
-        reader.end_input();
-        break;
-      }
-      block[got.bytes] = block_end_mark;
-      if (reader.scan(block.get(), block.get() + got.bytes)) {
-        break;
-      }
+    // Not thrown: the C++ runtime sets aside memory to throw in at start,
+    // and where memory is so short that even that failed, a throw would
+    // end the program.
+    const std::unique_ptr<char[]> block(new (
+        std::nothrow) char[std::max(block_bytes, byte_order_mark_bytes) + 1]);
+    if (block == nullptr) {
+      reader.fail_out_of_memory();
+      return std::move(reader).take();
     }
+    read_blocks(source, reader, block.get(), block_bytes);
   } catch (const std::bad_alloc &) {
     reader.fail_out_of_memory();
   }

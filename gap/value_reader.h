@@ -24,7 +24,8 @@ public:
   Byte_Source(const Byte_Source &) = delete;
   Byte_Source &operator=(const Byte_Source &) = delete;
 
-  // Reads up to `capacity` bytes into `into`.
+  // Reads up to `capacity` bytes into `into`: as many as are there, which
+  // may be fewer, waiting only while there are none.
   virtual Block read(char *into, std::size_t capacity) = 0;
 
   // At least as many bytes as are left to read, when that is known. It bounds
@@ -62,8 +63,10 @@ struct Read_Result {
 };
 
 // Reads a count of at least 2, then that many values, from `source` in
-// blocks of `block_bytes` (at least 1). Stops reading at the white space or
-// end of input that ends the last value's token. Never throws.
+// blocks of `block_bytes` (at least 1), taking each read as it comes, short
+// or not. A UTF-8 byte-order mark at the very start is skipped; a UTF-16 one
+// is refused. Stops reading at the white space or end of input that ends the
+// last value's token, or once a token is known to be at fault. Never throws.
 Read_Result read_values(Byte_Source &source,
                         std::size_t block_bytes = default_block_bytes);
 

@@ -2,9 +2,10 @@
 # exact bytes of standard output and standard error and the exit status.
 #
 # Called as cmake -DGAPFIND=... -DGAPFIND_STDIN=... -DDATA=dir -DWORK=dir
-# [-DEMULATOR=a|b] [-DWINDOWS=1] -P cli_test.cmake; DATA holds the value files
-# named below, EMULATOR (|-separated) runs the programs of a cross build, and
-# WINDOWS says they are Windows programs.
+# [-DEMULATOR=a|b] [-DWINDOWS=1] [-DSANITIZED=1] -P cli_test.cmake; DATA holds
+# the value files named below, EMULATOR (|-separated) runs the programs of a
+# cross build, WINDOWS says they are Windows programs and SANITIZED that they
+# run under AddressSanitizer, which cannot live within a small address space.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -53,16 +54,20 @@ function(expect_bytes stream file expected)
   endif()
 endfunction()
 
-# check(NAME [IN dir] [STDIN text] [STDOUT text] [STDERR text] [STATUS n]
-#       [OUTPUT_FILE path] COMMAND program args...)
+# check(NAME [IN dir] [STDIN text | STDIN_FILE path] [STDOUT text]
+#       [STDERR text] [STATUS n] [OUTPUT_FILE path] COMMAND program args...)
 # runs the program in DATA, or in `dir`.
 function(check name)
   cmake_parse_arguments(PARSE_ARGV 1 case ""
-    "IN;STDIN;STDOUT;STDERR;STATUS;OUTPUT_FILE" "COMMAND")
+    "IN;STDIN;STDIN_FILE;STDOUT;STDERR;STATUS;OUTPUT_FILE" "COMMAND")
   set(input "${WORK}/${name}.stdin")
   set(output "${WORK}/${name}.stdout")
   set(error "${WORK}/${name}.stderr")
-  file(WRITE "${input}" "${case_STDIN}")
+  if(case_STDIN_FILE)
+    set(input "${case_STDIN_FILE}")
+  else()
+    file(WRITE "${input}" "${case_STDIN}")
+  endif()
   if(case_OUTPUT_FILE)
     set(output "${case_OUTPUT_FILE}")
   endif()
@@ -136,10 +141,37 @@ check(stdin_bad_value STDIN "bad.txt" STATUS 2
   STDERR "gapfind_stdin: bad.txt:3: 'abc' is not an integer${nl}"
   COMMAND "${GAPFIND_STDIN}")
 
+# Editors' byte-order marks: UTF-8's is skipped, UTF-16 is refused.
+check(bom_file STDOUT "4" COMMAND "${GAPFIND}" bom.txt)
+check(stdin_bom_name STDIN_FILE "${DATA}/bom_name.txt" STDOUT "3"
+  COMMAND "${GAPFIND_STDIN}")
+check(utf16_file STATUS 2
+  STDERR "gapfind: utf16.txt: UTF-16 text; save it as UTF-8${nl}"
+  COMMAND "${GAPFIND}" utf16.txt)
+
+# A word longer than any name the system can open.
+if(WINDOWS)
+  set(max_name_bytes 98301)
+else()
+  set(max_name_bytes 4095)
+endif()
+string(REPEAT "a" ${max_name_bytes} longest)
+check(stdin_name_too_long STDIN "${longest}a" STATUS 2
+  STDERR "gapfind_stdin: file name on standard input is too long${nl}"
+  COMMAND "${GAPFIND_STDIN}")
+
 if(NOT emulator AND EXISTS /dev/full)
   check(write_error OUTPUT_FILE /dev/full STATUS 2
     STDERR "gapfind: write error: No space left on device${nl}"
     COMMAND "${GAPFIND}" values.txt)
+endif()
+
+# The rest runs the Linux programs through sh: names no Windows file can
+# have, closed and odd standard inputs, FIFOs and address-space limits.
+if(WINDOWS)
+  message("skip the Linux cases")
+else()
+  include("${CMAKE_CURRENT_LIST_DIR}/cli_linux_cases.cmake")
 endif()
 
 if(failures GREATER 0)

@@ -43,6 +43,11 @@ TEST(Diagnostic, DescribesEachFault) {
        "v",
        "v:7: 'aaaa'... is not an integer"},
       {{Fault::no_count}, "", "'': missing count"},
+      {{Fault::utf16_text}, "v", "v: UTF-16 text; save it as UTF-8"},
+      {{.fault = Fault::out_of_memory}, "v", "v: out of memory"},
+      {{Fault::value_not_integer, 2, "x"},
+       "a b",
+       "'a b':2: 'x' is not an integer"},
   };
   for (const Row &row : table) {
     EXPECT_EQ(gap::describe(row.error, row.file), row.text);
@@ -58,6 +63,57 @@ TEST(Diagnostic, NamesTheSystemsReasonForOpenAndReadFailures) {
   error.os_error = EIO;
   EXPECT_EQ(gap::describe(error, "v"),
             std::string("v: read error: ") + std::strerror(EIO));
+}
+
+// Each name must come out as one line of printable text that a shell reads
+// back as the same name, plain names bare, valid UTF-8 readable.
+TEST(Diagnostic, QuoteNameAsCoreutilsDo) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string name;
+    std::string text;
+  };
+  const std::string long_name(300, 'a');
+  // Byte 256 is the second of an "\xc3\xa9": the cut goes before it.
+  std::string e_acute_run = "a";
+  for (int i = 0; i < 200; ++i) {
+    e_acute_run += "\xc3\xa9";
+  }
+  const std::vector<Row> table = {
+      {"values.txt", "values.txt"},
+      {"dir/sub-1/v_2,3+4%5=6@7:8.txt", "dir/sub-1/v_2,3+4%5=6@7:8.txt"},
+      {"donn\xc3\xa9"
+       "es.txt",
+       "donn\xc3\xa9"
+       "es.txt"},
+      {"\xe6\x95\xb0\xe6\x8d\xae.txt", "\xe6\x95\xb0\xe6\x8d\xae.txt"},
+      {"\xf0\x9f\x98\x80.txt", "\xf0\x9f\x98\x80.txt"},
+      {"", "''"},
+      {"''", "\"''\""},
+      {"it's", "\"it's\""},
+      {"a b", "'a b'"},
+      {"$HOME", "'$HOME'"},
+      {"C:\\data\\v.txt", "'C:\\data\\v.txt'"},
+      {"~x", "'~x'"},
+      {"it's $x", "'it'\\''s $x'"},
+      {"a\nb", "'a'$'\\n''b'"},
+      {"\x1b[31mred", "''$'\\033''[31mred'"},
+      {"\x1b]0;TITLE\a", "''$'\\033'']0;TITLE'$'\\a'"},
+      {"ok.txt\0junk"s, "'ok.txt'$'\\000''junk'"},
+      {"a\t\r\x7f", "'a'$'\\t\\r\\177'"},
+      {"\xff.txt", "''$'\\377''.txt'"},
+      {"\xc3", "''$'\\303'"},                   // a character cut short
+      {"\xc0\xaf", "''$'\\300\\257'"},          // overlong "/"
+      {"\xed\xa0\x80", "''$'\\355\\240\\200'"}, // a surrogate
+      {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"}, // past U+10FFFF
+      {"\xc2\x85", "''$'\\302\\205'"}, // C1 control: next line
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {long_name, "'" + std::string(256, 'a') + "'..."},
+      {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
+  };
+  for (const Row &row : table) {
+    EXPECT_EQ(gap::quote_name(row.name), row.text) << gap::quote(row.name);
+  }
 }
 
 TEST(Diagnostic, QuoteEscapesWhatCouldDriveATerminal) {

@@ -95,6 +95,58 @@ std::vector<Row> value_files() {
           Fault::value_out_of_range, 1, "18446744073709551621"),
       bad("huge count over a tiny file", "2000000000 1 2 3",
           Fault::too_few_values),
+
+      // Byte-order marks: UTF-8's is skipped at the very start only, and
+      // UTF-16 is refused; anywhere else a mark is bytes of a token.
+      ok("UTF-8 byte-order mark",
+         "\xef\xbb\xbf"
+         "3 9 1 5",
+         4),
+      ok("mark, then white space", "\xef\xbb\xbf\r\n2\r\n1 3", 2),
+      bad("mark alone", "\xef\xbb\xbf", Fault::no_count),
+      bad("mark after white space",
+          " \xef\xbb\xbf"
+          "2 1 3",
+          Fault::count_not_integer, 1,
+          "\xef\xbb\xbf"
+          "2"),
+      bad("mark twice",
+          "\xef\xbb\xbf\xef\xbb\xbf"
+          "2 1 3",
+          Fault::count_not_integer, 1,
+          "\xef\xbb\xbf"
+          "2"),
+      bad("mark before a value",
+          "2 \xef\xbb\xbf"
+          "1 3",
+          Fault::value_not_integer, 1,
+          "\xef\xbb\xbf"
+          "1"),
+      bad("start of a mark only",
+          "\xef\xbb"
+          "2 1 3",
+          Fault::count_not_integer, 1,
+          "\xef\xbb"
+          "2"),
+      bad("UTF-16, little-endian",
+          "\xff\xfe"
+          "2\0 \0"
+          "1\0 \0"
+          "3\0"s,
+          Fault::utf16_text),
+      bad("UTF-16, big-endian",
+          "\xfe\xff\0"
+          "2\0 \0"
+          "1\0 \0"
+          "3"s,
+          Fault::utf16_text),
+      bad("UTF-16 mark alone", "\xff\xfe", Fault::utf16_text),
+      bad("UTF-16 mark after white space",
+          "\n\xff\xfe"
+          "2 1 3",
+          Fault::count_not_integer, 2,
+          "\xff\xfe"
+          "2"),
   };
 }
 
@@ -203,6 +255,42 @@ TEST(ValueReader, StopsRightAfterTheLastValueAcrossABlockBoundary) {
   }
 }
 
+// A token known not to be an integer, and known to be longer than its
+// quote, ends reading at once: each row's source fails where its bytes run
+// out, so a row passes only if reading stopped before that, or, for tokens
+// that could still turn out otherwise, went on to it.
+TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
+  const std::string junk(gap::max_quoted_bytes + 1, 'x');
+  const std::string quoted(gap::max_quoted_bytes, 'x');
+  struct Case {
+    const char *name;
+    std::string content;
+    Fault fault;
+    std::string token;
+  };
+  const std::vector<Case> table = {
+      {"value", "2 1 " + junk, Fault::value_not_integer, quoted},
+      {"count", junk, Fault::count_not_integer, quoted},
+      {"digits, then junk", "2 1 " + std::string(50, '1') + "x",
+       Fault::value_not_integer, std::string(gap::max_quoted_bytes, '1')},
+      {"only as long as its quote: is it cut?", "2 1 " + quoted,
+       Fault::read_failed, ""},
+      {"digits: leading zeros make any length valid",
+       "2 1 " + std::string(100, '0'), Fault::read_failed, ""},
+  };
+  for (const Case &row : table) {
+    for (const std::size_t block : {1, 7, 64}) {
+      SCOPED_TRACE(std::string(row.name) + ", blocks of " +
+                   std::to_string(block));
+      Failing_Source source(row.content);
+      const gap::Error error = gap::detail::read_values(source, block).error;
+      EXPECT_EQ(error.fault, row.fault);
+      EXPECT_EQ(error.token, row.token);
+      EXPECT_EQ(error.token_truncated, !row.token.empty());
+    }
+  }
+}
+
 TEST(ValueReader, QuotesOnlyTheStartOfALongToken) {
   const std::string token = std::string(100, '7') + "x";
   for (const std::size_t block :
@@ -243,6 +331,16 @@ TEST_F(ValueFile, OpensInTextMode) {
   EXPECT_EQ(outcome.error.token, "\x1a");
 #endif
 }
+
+#ifdef __linux__
+// A token that never ends: the message is fixed after its first bytes.
+TEST(ValueFileOnLinux, DevZeroIsRefusedWithoutReadingToItsEnd) {
+  const gap::Outcome outcome = gap::D("/dev/zero");
+  EXPECT_EQ(outcome.error.fault, Fault::count_not_integer);
+  EXPECT_EQ(outcome.error.token, std::string(gap::max_quoted_bytes, '\0'));
+  EXPECT_TRUE(outcome.error.token_truncated);
+}
+#endif
 
 } // namespace
 

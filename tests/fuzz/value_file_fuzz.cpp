@@ -4,8 +4,9 @@
 // and white space land on every block boundary; the rest is a value file. It
 // goes through the same reading and gap code as D, from memory, and every
 // outcome is checked against a plain reading of the value file rules written
-// here from scratch: split on the six white-space bytes, classify each token
-// by comparing its digits as text, take the minimum gap over all pairs.
+// here from scratch: refuse a UTF-16 byte-order mark and drop a UTF-8 one at
+// the very start, split on the six white-space bytes, classify each token by
+// comparing its digits as text, take the minimum gap over all pairs.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,12 @@ struct Expected {
 // What the rules say `bytes` holds: the count's worth of values, or the
 // first fault in reading order.
 Expected expect(std::string_view bytes) {
+  if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff")) {
+    return {{}, {.fault = Fault::utf16_text}};
+  }
+  if (bytes.starts_with("\xef\xbb\xbf")) {
+    bytes.remove_prefix(3);
+  }
   const std::vector<Token> tokens = tokenize(bytes);
   if (tokens.empty()) {
     return {{}, {.fault = Fault::no_count}};

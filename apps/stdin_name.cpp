@@ -1,0 +1,51 @@
+#include "apps/stdin_name.h"
+
+#include <cerrno>
+
+namespace gap {
+namespace {
+
+// The six white-space bytes of a value file, whatever the locale; EOF is
+// none of them.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+} // namespace
+
+Name_Read read_name(std::FILE *in, std::size_t max_bytes) {
+  Name_Read read;
+  errno = 0;
+  int c = std::getc(in);
+  // Notepad starts a file saved as UTF-8 with this mark. Bytes that only
+  // begin it are the start of the word.
+  static constexpr char mark[] = "\xef\xbb\xbf";
+  std::size_t matched = 0;
+  while (matched < 3 && c == static_cast<unsigned char>(mark[matched])) {
+    ++matched;
+    c = std::getc(in);
+  }
+  if (matched < 3) {
+    read.name.assign(mark, matched);
+  }
+  while (read.name.empty() && is_space(c)) {
+    c = std::getc(in);
+  }
+  for (; c != EOF && !is_space(c); c = std::getc(in)) {
+    if (read.name.size() == max_bytes) {
+      read.status = Name_Read::Status::too_long;
+      return read;
+    }
+    read.name += static_cast<char>(c);
+  }
+  if (std::ferror(in) != 0) {
+    read.status = Name_Read::Status::read_failed;
+    read.os_error = errno != 0 ? errno : EIO;
+  } else if (!read.name.empty()) {
+    read.status = Name_Read::Status::name;
+  }
+  return read;
+}
+
+} // namespace gap
