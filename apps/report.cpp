@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "apps/error_stream.h"
 #include "gap/diagnostic.h"
 
 namespace gap {
@@ -14,9 +15,7 @@ void complain(std::string_view program, std::string_view message) {
   std::string line(program);
   line += ": ";
   line += message;
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  write_error_line(line);
 }
 
 int out_of_memory(std::string_view program) {

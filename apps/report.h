@@ -15,7 +15,8 @@ enum Exit_Status : int {
   exit_failure = 2, // the file was unusable, or the result could not be written
 };
 
-// Writes "program: message" and a line end to standard error.
+// Writes "program: message" and a line end to standard error, as
+// write_error_line does.
 void complain(std::string_view program, std::string_view message);
 
 // Writes the fixed line "program: out of memory" to standard error without

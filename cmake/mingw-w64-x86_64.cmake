@@ -13,6 +13,8 @@ set(mingw_target x86_64-w64-mingw32)
 # C as well: GoogleTest's own project enables it.
 set(CMAKE_C_COMPILER ${mingw_target}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw_target}-g++-posix)
+# Compiles the programs' version information and manifest.
+set(CMAKE_RC_COMPILER ${mingw_target}-windres)
 
 # Libraries and headers come from the target's tree only; programs (Wine, the
 # shell) from the build machine.

@@ -160,6 +160,33 @@ check(stdin_name_too_long STDIN "${longest}a" STATUS 2
   STDERR "gapfind_stdin: file name on standard input is too long${nl}"
   COMMAND "${GAPFIND_STDIN}")
 
+# Names in any script, by argument and on standard input, and a path longer
+# than the 260 characters Windows once allowed. On Windows the programs'
+# manifest makes the ANSI code page UTF-8, so these names open as the UTF-8
+# bytes given; a message naming one reaches a pipe as those bytes.
+set(names "${WORK}/names")
+set(scripts chinese "数据.txt" greek "δεδομένα.txt" emoji "values-🎲.txt")
+while(scripts)
+  list(POP_FRONT scripts script name)
+  file(WRITE "${names}/${name}" "3\n1 5 12\n")
+  check(${script}_name IN "${names}" STDOUT "4" COMMAND "${GAPFIND}" "${name}")
+  check(stdin_${script}_name IN "${names}" STDIN "${name}\n" STDOUT "4"
+    COMMAND "${GAPFIND_STDIN}")
+endwhile()
+check(missing_chinese_name IN "${names}" STATUS 2
+  STDERR "gapfind: 缺失.txt: ${no_such_file}" COMMAND "${GAPFIND}" "缺失.txt")
+
+set(long_path "")
+foreach(level RANGE 1 6)
+  string(REPEAT "${level}" 50 directory)
+  string(APPEND long_path "${directory}/")
+endforeach()
+string(APPEND long_path "values.txt")
+file(WRITE "${WORK}/${long_path}" "3\n1 5 12\n")
+check(long_path IN "${WORK}" STDOUT "4" COMMAND "${GAPFIND}" "${long_path}")
+check(stdin_long_path IN "${WORK}" STDIN "${long_path}" STDOUT "4"
+  COMMAND "${GAPFIND_STDIN}")
+
 if(NOT emulator AND EXISTS /dev/full)
   check(write_error OUTPUT_FILE /dev/full STATUS 2
     STDERR "gapfind: write error: No space left on device${nl}"
