@@ -6,19 +6,14 @@
 #include <new>
 #include <utility>
 
+#include "gap/plain_token.h"
+
 namespace gap::detail {
 namespace {
 
 // Any magnitude above this is out of range for every sign; saturating at it
 // keeps magnitude * 10 + 9 far inside 64 bits however many digits follow.
 constexpr std::uint64_t magnitude_cap = std::uint64_t{1} << 32;
-constexpr std::uint64_t largest_positive = 2147483647;
-constexpr std::uint64_t largest_negative = 2147483648;
-
-// Space, tab, line feed, vertical tab, form feed and carriage return.
-bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
 
 enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 
@@ -27,41 +22,6 @@ enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 // block's end without a bounds check of its own.
 constexpr char block_end_mark = '\0';
 
-// Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the
-// plain path needs no saturation; longer tokens (leading zeros, say) are
-// left to the resumable path.
-constexpr std::ptrdiff_t max_plain_digits = 18;
-
-// Reads the token at `p` when it is plain: a sign or none, 1 to
-// max_plain_digits digits, a value within 32 bits, then white space, all
-// before the block's end mark. Returns the end of the token and sets `value`;
-// returns nullptr, having changed nothing, for any other token, which the
-// resumable path then reads.
-const char *read_plain_value(const char *p, Value &value) {
-  const bool negative = *p == '-';
-  // A sign is as likely as not on random values, so a branch on it would be
-  // mispredicted half the time; adding the test's result is branch-free.
-  p += static_cast<int>(negative || *p == '+');
-  const char *const digits = p;
-  std::uint64_t magnitude = 0;
-  for (unsigned digit = 0;
-       (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
-    magnitude = magnitude * 10 + digit;
-  }
-  // The sign again picks the limit and the result by arithmetic, not by a
-  // branch: largest_negative is largest_positive + 1, and negating is
-  // flipping the bits and adding one.
-  const auto minus = static_cast<std::uint64_t>(negative);
-  if (p == digits || p - digits > max_plain_digits ||
-      !is_space(static_cast<unsigned char>(*p)) ||
-      magnitude > largest_positive + minus) {
-    return nullptr;
-  }
-  value = static_cast<Value>(
-      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
-  return p;
-}
-
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in members.
 class Value_Reader {
@@ -69,7 +29,8 @@ public:
   explicit Value_Reader(std::optional<std::uint64_t> size_bound)
       : size_bound_(size_bound) {}
 
-  // Scans one block, [p, end), with block_end_mark at *end. Returns true
+  // Scans one block, [p, end), with block_end_mark at *end and
+  // plain_token_margin readable bytes on either side. Returns true
   // once reading is over: every value has been read or an error found.
   // Throws std::bad_alloc if the values cannot grow.
   bool scan(const char *p, const char *end);
@@ -125,8 +86,8 @@ private:
 };
 
 // Most tokens lie whole within a block and are plain, and read_plain_value
-// reads them into locals; a token that is not, or that runs into the next
-// block, is read here byte by byte with its state in members.
+// (plain_token.h) reads them into locals; a token that is not, or that runs
+// into the next block, is read here byte by byte with its state in members.
 bool Value_Reader::scan(const char *p, const char *const end) {
   const char *token_begin = p;
   while (true) {
@@ -307,9 +268,13 @@ Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
   Value_Reader reader(source.size_bound());
   try {
-    const std::unique_ptr<char[]> block(new char[block_bytes + 1]);
+    // Zeroed, so that the margins on either side of the block, which the
+    // plain reader loads but never uses, hold no unset bytes.
+    const std::unique_ptr<char[]> buffer(
+        new char[plain_token_margin + block_bytes + plain_token_margin]());
+    char *const block = buffer.get() + plain_token_margin;
     while (true) {
-      const Byte_Source::Block got = source.read(block.get(), block_bytes);
+      const Byte_Source::Block got = source.read(block, block_bytes);
       if (got.os_error != 0) {
         reader.fail_read(got.os_error);
         break;
@@ -319,7 +284,7 @@ Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
         break;
       }
       block[got.bytes] = block_end_mark;
-      if (reader.scan(block.get(), block.get() + got.bytes)) {
+      if (reader.scan(block, block + got.bytes)) {
         break;
       }
     }
