@@ -22,6 +22,16 @@ enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 // block's end without a bounds check of its own.
 constexpr char block_end_mark = '\0';
 
+// Skips the white space at `p`, adding its line feeds to `line`; the
+// block's end mark stops it.
+const char *skip_white_space(const char *p, std::int64_t &line) {
+  while (is_space(static_cast<unsigned char>(*p))) {
+    line += static_cast<std::int64_t>(*p == '\n');
+    ++p;
+  }
+  return p;
+}
+
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in members.
 class Value_Reader {
@@ -57,6 +67,12 @@ public:
   }
 
 private:
+  struct Plain_Stop {
+    const char *at = nullptr; // the first byte not read
+    bool last_value_read = false;
+  };
+
+  Plain_Stop read_plain_values(const char *p);
   const char *skip_space(const char *p);
   bool add_value(Value value);
   const char *start_token(const char *p);
@@ -85,26 +101,24 @@ private:
   std::string prefix_;            // its first bytes in earlier blocks
 };
 
-// Most tokens lie whole within a block and are plain, and read_plain_value
-// (plain_token.h) reads them into locals; a token that is not, or that runs
-// into the next block, is read here byte by byte with its state in members.
+// Most tokens lie whole within a block and are plain, and read_plain_values
+// reads them into locals; a token that is not, or that runs into the next
+// block, is read here byte by byte with its state in members.
 bool Value_Reader::scan(const char *p, const char *const end) {
   const char *token_begin = p;
   while (true) {
     if (!in_token_) {
-      p = skip_space(p);
-      if (p == end) {
-        return false;
-      }
-      Value value = 0;
-      const char *const plain_end =
-          count_ != 0 ? read_plain_value(p, value) : nullptr;
-      if (plain_end != nullptr) {
-        p = plain_end;
-        if (add_value(value)) {
+      if (count_ != 0) {
+        const Plain_Stop stop = read_plain_values(p);
+        if (stop.last_value_read) {
           return true;
         }
-        continue;
+        p = stop.at;
+      } else {
+        p = skip_space(p);
+      }
+      if (p == end) {
+        return false;
       }
       token_begin = p;
       p = start_token(p);
@@ -120,16 +134,38 @@ bool Value_Reader::scan(const char *p, const char *const end) {
   }
 }
 
+// Reads white space and plain values from `p` on, after the count, until
+// the last value or a token that is not plain (or the block's end mark,
+// which is neither). Its loop keeps the line and the count in locals, which
+// the calls that grow the values would otherwise make it reload from
+// members on every token.
+Value_Reader::Plain_Stop Value_Reader::read_plain_values(const char *p) {
+  std::int64_t line = line_;
+  const auto count = static_cast<std::size_t>(count_);
+  Plain_Stop stop;
+  while (true) {
+    p = skip_white_space(p, line);
+    Value value = 0;
+    const char *const plain_end = read_plain_value(p, value);
+    if (plain_end == nullptr) {
+      break;
+    }
+    p = plain_end;
+    values_.push_back(value);
+    if (values_.size() == count) {
+      stop.last_value_read = true;
+      break;
+    }
+  }
+  line_ = line;
+  stop.at = p;
+  return stop;
+}
+
 // Skips the white space at `p`, counting its line feeds; the block's end
 // mark stops it.
 const char *Value_Reader::skip_space(const char *p) {
-  std::int64_t line = line_;
-  while (is_space(static_cast<unsigned char>(*p))) {
-    line += static_cast<std::int64_t>(*p == '\n');
-    ++p;
-  }
-  line_ = line;
-  return p;
+  return skip_white_space(p, line_);
 }
 
 // Stores a value read after the count; true once it was the last.
