@@ -16,21 +16,30 @@ using gap::Value;
 struct Reader {
   const char *name;
   const char *(*read)(const char *p, Value &value);
+  std::size_t most_digits;
   std::size_t longest_token; // with its sign and the white space after it
+
+  [[nodiscard]] bool fits(const std::string &token) const {
+    const bool sign = token[0] == '+' || token[0] == '-';
+    return token.size() - std::size_t{sign} <= most_digits + 1 &&
+           token.size() <= longest_token;
+  }
 };
 
 std::vector<Reader> readers() {
   std::vector<Reader> all = {{"scalar", gap::detail::read_plain_value_scalar,
-                              std::size_t{gap::detail::max_plain_digits} + 2}};
+                              gap::detail::max_plain_digits,
+                              gap::detail::max_plain_digits + 2}};
 #ifdef GAPFIND_PLAIN_TOKEN_SSE2
   all.push_back({"sse2", gap::detail::read_plain_value_sse2,
-                 std::size_t{gap::detail::plain_token_window}});
+                 gap::detail::plain_token_window - 1,
+                 gap::detail::plain_token_window});
 #endif
   return all;
 }
 
 // A token and the byte after it; `plain` says whether a reader must take it
-// when it fits the reader's longest token, and `value` what it reads as.
+// when it is not too long for the reader, and `value` what it reads as.
 struct Token {
   std::string text;
   bool plain;
@@ -56,7 +65,7 @@ std::vector<Token> tokens() {
       {"-00000000000042 ", true, -42},
       {"0000000000000042 ", true, 42},
       {"-000000000000000042 ", true, -42},
-      {"0000000000000000042 ", false},
+      {"0000000000000000042 ", true, 42},
       {"2147483648 ", false},
       {"-2147483649 ", false},
       {"99999999999 ", false},
@@ -101,7 +110,7 @@ TEST(PlainToken, EachReaderTakesPlainTokensAndRefusesTheRest) {
         const Block block(before, token.text);
         Value value = 12345;
         const char *const end = reader.read(block.token(), value);
-        if (token.plain && token.text.size() <= reader.longest_token) {
+        if (token.plain && reader.fits(token.text)) {
           ASSERT_EQ(end, block.token() + token.text.size() - 1);
           EXPECT_EQ(value, token.value);
         } else {
