@@ -249,9 +249,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   const std::string_view bytes(reinterpret_cast<const char *>(data + 1),
                                size - 1);
   check_plain_readers(bytes);
+  const Expected expected = expect(bytes);
+  // libFuzzer seldom mutates the first byte, so most of its block sizes
+  // would see few runs; the length changes with most mutations, so a second
+  // reading in blocks picked by it reaches every size from 1 to 128.
+  const std::size_t other_block_bytes = size % 128 + 1;
+  gap::detail::Memory_Source other_source(bytes);
+  const gap::detail::Read_Result other =
+      gap::detail::read_values(other_source, other_block_bytes);
+  check_error(other.error, expected.error);
+  check(expected.error.fault != Fault::none || other.values == expected.values,
+        "values read in other blocks");
   gap::detail::Memory_Source source(bytes);
   gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
-  const Expected expected = expect(bytes);
   check_error(read.error, expected.error);
   if (expected.error.fault != Fault::none) {
     return 0;
