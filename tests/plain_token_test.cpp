@@ -21,7 +21,7 @@ struct Reader {
 
   [[nodiscard]] bool fits(const std::string &token) const {
     const bool sign = token[0] == '+' || token[0] == '-';
-    return token.size() - std::size_t{sign} <= most_digits + 1 &&
+    return token.size() - static_cast<std::size_t>(sign) <= most_digits + 1 &&
            token.size() <= longest_token;
   }
 };

@@ -222,7 +222,8 @@ void check_plain_readers(std::string_view bytes) {
       const char *const end = reader.read(begin, value);
       if (end == nullptr) {
         check(classified.kind != Kind::integer ||
-                  token.text.size() - std::size_t{sign} > reader.most_digits ||
+                  token.text.size() - static_cast<std::size_t>(sign) >
+                      reader.most_digits ||
                   token.text.size() + 1 > reader.longest_token,
               "plain reader refused a short integer");
         continue;
