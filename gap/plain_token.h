@@ -94,7 +94,8 @@ alignas(32) inline constexpr unsigned char keep_from[32] = {
     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 // The number written by the `count` (1 to 15) digits that end just before
-// `end`, which may lie up to 15 bytes after the block's start. The digits
+// `end`. The 16 bytes loaded before `end` may start up to 15 bytes before
+// the block, inside its margin. The digits
 // are loaded so that they end the window, the bytes before them cleared, and
 // neighbouring lanes then combined by multiplies: pairs, fours, eights. It
 // has no branch and no loop, so no end of the digits can be mispredicted.
