@@ -6,19 +6,14 @@
 #include <new>
 #include <utility>
 
+#include "gap/plain_token.h"
+
 namespace gap::detail {
 namespace {
 
 // Any magnitude above this is out of range for every sign; saturating at it
 // keeps magnitude * 10 + 9 far inside 64 bits however many digits follow.
 constexpr std::uint64_t magnitude_cap = std::uint64_t{1} << 32;
-constexpr std::uint64_t largest_positive = 2147483647;
-constexpr std::uint64_t largest_negative = 2147483648;
-
-// Space, tab, line feed, vertical tab, form feed and carriage return.
-bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
 
 enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 
@@ -27,38 +22,13 @@ enum class Token_Kind : unsigned char { integer, not_integer, out_of_range };
 // block's end without a bounds check of its own.
 constexpr char block_end_mark = '\0';
 
-// Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the
-// plain path needs no saturation; longer tokens (leading zeros, say) are
-// left to the resumable path.
-constexpr std::ptrdiff_t max_plain_digits = 18;
-
-// Reads the token at `p` when it is plain: a sign or none, 1 to
-// max_plain_digits digits, a value within 32 bits, then white space, all
-// before the block's end mark. Returns the end of the token and sets `value`;
-// returns nullptr, having changed nothing, for any other token, which the
-// resumable path then reads.
-const char *read_plain_value(const char *p, Value &value) {
-  const bool negative = *p == '-';
-  // A sign is as likely as not on random values, so a branch on it would be
-  // mispredicted half the time; adding the test's result is branch-free.
-  p += static_cast<int>(negative || *p == '+');
-  const char *const digits = p;
-  std::uint64_t magnitude = 0;
-  for (unsigned digit = 0;
-       (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
-    magnitude = magnitude * 10 + digit;
+// Skips the white space at `p`, adding its line feeds to `line`; the
+// block's end mark stops it.
+const char *skip_white_space(const char *p, std::int64_t &line) {
+  while (is_space(static_cast<unsigned char>(*p))) {
+    line += static_cast<std::int64_t>(*p == '\n');
+    ++p;
   }
-  // The sign again picks the limit and the result by arithmetic, not by a
-  // branch: largest_negative is largest_positive + 1, and negating is
-  // flipping the bits and adding one.
-  const auto minus = static_cast<std::uint64_t>(negative);
-  if (p == digits || p - digits > max_plain_digits ||
-      !is_space(static_cast<unsigned char>(*p)) ||
-      magnitude > largest_positive + minus) {
-    return nullptr;
-  }
-  value = static_cast<Value>(
-      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
   return p;
 }
 
@@ -69,7 +39,8 @@ public:
   explicit Value_Reader(std::optional<std::uint64_t> size_bound)
       : size_bound_(size_bound) {}
 
-  // Scans one block, [p, end), with block_end_mark at *end. Returns true
+  // Scans one block, [p, end), with block_end_mark at *end and
+  // plain_token_margin readable bytes on either side. Returns true
   // once reading is over: every value has been read or an error found.
   // Throws std::bad_alloc if the values cannot grow.
   bool scan(const char *p, const char *end);
@@ -98,6 +69,12 @@ public:
   }
 
 private:
+  struct Plain_Stop {
+    const char *at = nullptr; // the first byte not read
+    bool last_value_read = false;
+  };
+
+  Plain_Stop read_plain_values(const char *p);
   const char *skip_space(const char *p);
   bool add_value(Value value);
   const char *start_token(const char *p);
@@ -127,26 +104,24 @@ private:
   std::string prefix_;            // its first bytes in earlier blocks
 };
 
-// Most tokens lie whole within a block and are plain, and read_plain_value
+// Most tokens lie whole within a block and are plain, and read_plain_values
 // reads them into locals; a token that is not, or that runs into the next
 // block, is read here byte by byte with its state in members.
 bool Value_Reader::scan(const char *p, const char *const end) {
   const char *token_begin = p;
   while (true) {
     if (!in_token_) {
-      p = skip_space(p);
-      if (p == end) {
-        return false;
-      }
-      Value value = 0;
-      const char *const plain_end =
-          count_ != 0 ? read_plain_value(p, value) : nullptr;
-      if (plain_end != nullptr) {
-        p = plain_end;
-        if (add_value(value)) {
+      if (count_ != 0) {
+        const Plain_Stop stop = read_plain_values(p);
+        if (stop.last_value_read) {
           return true;
         }
-        continue;
+        p = stop.at;
+      } else {
+        p = skip_space(p);
+      }
+      if (p == end) {
+        return false;
       }
       token_begin = p;
       p = start_token(p);
@@ -162,16 +137,38 @@ bool Value_Reader::scan(const char *p, const char *const end) {
   }
 }
 
+// Reads white space and plain values from `p` on, after the count, until
+// the last value or a token that is not plain (or the block's end mark,
+// which is neither). Its loop keeps the line and the count in locals, which
+// the calls that grow the values would otherwise make it reload from
+// members on every token.
+Value_Reader::Plain_Stop Value_Reader::read_plain_values(const char *p) {
+  std::int64_t line = line_;
+  const auto count = static_cast<std::size_t>(count_);
+  Plain_Stop stop;
+  while (true) {
+    p = skip_white_space(p, line);
+    Value value = 0;
+    const char *const plain_end = read_plain_value(p, value);
+    if (plain_end == nullptr) {
+      break;
+    }
+    p = plain_end;
+    values_.push_back(value);
+    if (values_.size() == count) {
+      stop.last_value_read = true;
+      break;
+    }
+  }
+  line_ = line;
+  stop.at = p;
+  return stop;
+}
+
 // Skips the white space at `p`, counting its line feeds; the block's end
 // mark stops it.
 const char *Value_Reader::skip_space(const char *p) {
-  std::int64_t line = line_;
-  while (is_space(static_cast<unsigned char>(*p))) {
-    line += static_cast<std::int64_t>(*p == '\n');
-    ++p;
-  }
-  line_ = line;
-  return p;
+  return skip_white_space(p, line_);
 }
 
 // Stores a value read after the count; true once it was the last.
@@ -404,16 +401,20 @@ Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
   Value_Reader reader(source.size_bound());
   try {
-    // Not thrown: the C++ runtime sets aside memory to throw in at start,
-    // and where memory is so short that even that failed, a throw would
-    // end the program.
-    const std::unique_ptr<char[]> block(new (
-        std::nothrow) char[std::max(block_bytes, byte_order_mark_bytes) + 1]);
-    if (block == nullptr) {
+    // Zeroed, so that the margins on either side of the block, which the
+    // plain reader loads but never uses, hold no unset bytes. Not thrown:
+    // the C++ runtime sets aside memory to throw in at start, and where
+    // memory is so short that even that failed, a throw would end the
+    // program.
+    const std::unique_ptr<char[]> buffer(
+        new (std::nothrow) char[plain_token_margin +
+                                std::max(block_bytes, byte_order_mark_bytes) +
+                                plain_token_margin]());
+    if (buffer == nullptr) {
       reader.fail_out_of_memory();
       return std::move(reader).take();
     }
-    read_blocks(source, reader, block.get(), block_bytes);
+    read_blocks(source, reader, buffer.get() + plain_token_margin, block_bytes);
   } catch (const std::bad_alloc &) {
     reader.fail_out_of_memory();
   }

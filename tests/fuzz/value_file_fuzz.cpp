@@ -19,6 +19,7 @@
 
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
+#include "gap/plain_token.h"
 #include "gap/value_reader.h"
 
 namespace {
@@ -194,6 +195,54 @@ void check_error(const Error &got, const Error &want) {
   check(got.found == want.found, "values found");
 }
 
+// Every plain-token reader, at every token of `bytes` that white space ends:
+// it must read the value the rules give, or refuse a token that is not an
+// integer, or one too long for it. The fuzzer's blocks reach only the reader
+// the target uses; this reaches the others too, with digits in the margins.
+void check_plain_readers(std::string_view bytes) {
+  struct Reader {
+    const char *(*read)(const char *p, Value &value);
+    std::size_t most_digits;
+    std::size_t longest_token; // with its sign and the white space after it
+  };
+  const Reader readers[] = {
+      {gap::detail::read_plain_value_scalar, gap::detail::max_plain_digits,
+       gap::detail::max_plain_digits + 2},
+#ifdef GAPFIND_PLAIN_TOKEN_SSE2
+      {gap::detail::read_plain_value_sse2, gap::detail::plain_token_window - 1,
+       gap::detail::plain_token_window},
+#endif
+  };
+  const std::string margin(gap::detail::plain_token_margin, '9');
+  const std::string block = margin + std::string(bytes) + '\0' + margin;
+  for (const Token &token : tokenize(bytes)) {
+    const auto offset =
+        static_cast<std::size_t>(token.text.data() - bytes.data());
+    if (offset + token.text.size() == bytes.size()) {
+      continue; // the end mark follows it, not white space
+    }
+    const Classified classified = classify(token.text);
+    const bool sign = token.text[0] == '+' || token.text[0] == '-';
+    const char *const begin = block.data() + margin.size() + offset;
+    for (const Reader &reader : readers) {
+      Value value = 0;
+      const char *const end = reader.read(begin, value);
+      if (end == nullptr) {
+        check(classified.kind != Kind::integer ||
+                  token.text.size() - static_cast<std::size_t>(sign) >
+                      reader.most_digits ||
+                  token.text.size() + 1 > reader.longest_token,
+              "plain reader refused a short integer");
+        continue;
+      }
+      check(classified.kind == Kind::integer,
+            "plain reader took a non-integer");
+      check(end == begin + token.text.size(), "plain reader's token end");
+      check(value == classified.value, "plain reader's value");
+    }
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
@@ -207,9 +256,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
                                       : std::size_t{data[0]} + 1;
   const std::string_view bytes(reinterpret_cast<const char *>(data + 1),
                                size - 1);
+  check_plain_readers(bytes);
+  const Expected expected = expect(bytes);
+  // libFuzzer seldom mutates the first byte, so most of its block sizes
+  // would see few runs; the length changes with most mutations, so a second
+  // reading in blocks picked by it reaches every size from 1 to 128.
+  const std::size_t other_block_bytes = size % 128 + 1;
+  gap::detail::Memory_Source other_source(bytes);
+  const gap::detail::Read_Result other =
+      gap::detail::read_values(other_source, other_block_bytes);
+  check_error(other.error, expected.error);
+  check(expected.error.fault != Fault::none || other.values == expected.values,
+        "values read in other blocks");
   gap::detail::Memory_Source source(bytes);
   gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
-  const Expected expected = expect(bytes);
   check_error(read.error, expected.error);
   if (expected.error.fault != Fault::none) {
     return 0;

@@ -1,0 +1,100 @@
+// read_values on value files held in memory: the cost of parsing alone,
+// without the disk, the sort or the gap.
+//
+// Each shape writes its values one per line, as the programs are measured
+// on. After the last iteration the values read are checked against the ones
+// written, so a fast but wrong reader shows as an error, not a win.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "gap/gap.h"
+#include "gap/value_reader.h"
+
+namespace {
+
+using gap::Value;
+using Values = std::vector<Value>;
+
+// Every shape is made from this seed, so runs and machines compare alike.
+constexpr std::uint32_t seed = 20261221;
+
+// A million values: about 11 MB of text for the full range, well past the
+// caches, as a real file is.
+constexpr std::int64_t count = 1'000'000;
+
+struct Shape {
+  const char *name;
+  Value lowest;
+  Value highest;
+};
+
+// The full range (11 bytes a line), values within a million either side of
+// zero (7 bytes), and small repeated values (4 bytes): token lengths that
+// a scanner of fixed-width chunks meets differently.
+constexpr Shape shapes[] = {
+    {"random", std::numeric_limits<Value>::min(),
+     std::numeric_limits<Value>::max()},
+    {"dense", -1'000'000, 1'000'000},
+    {"dups", 0, 1000},
+};
+
+Values make_values(const Shape &shape) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<Value> pick(shape.lowest, shape.highest);
+  Values values(static_cast<std::size_t>(count));
+  for (Value &value : values) {
+    value = pick(random);
+  }
+  return values;
+}
+
+std::string value_file(const Values &values) {
+  std::string text = std::to_string(values.size()) + '\n';
+  for (const Value value : values) {
+    text += std::to_string(value);
+    text += '\n';
+  }
+  return text;
+}
+
+void run(benchmark::State &state, const Shape &shape) {
+  const Values values = make_values(shape);
+  const std::string text = value_file(values);
+  gap::detail::Read_Result read;
+  for (auto _ : state) {
+    gap::detail::Memory_Source source(text);
+    read = gap::detail::read_values(source);
+    benchmark::DoNotOptimize(read.values.data());
+  }
+  if (read.error.fault != gap::Fault::none || read.values != values) {
+    state.SkipWithError("the values read are not the values written");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  for (const Shape &shape : shapes) {
+    const std::string name = std::string("read_values/") + shape.name;
+    benchmark::RegisterBenchmark(name.c_str(), [&shape](
+                                                   benchmark::State &state) {
+      run(state, shape);
+    })->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
