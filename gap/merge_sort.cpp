@@ -5,9 +5,16 @@
 #include <memory>
 
 #include "gap/gap.h"
+#include "gap/huge_pages.h"
+#include "gap/merge_kernel.h"
 
 namespace gap {
 namespace detail {
+
+// Merges of fewer values than this use the scalar merge whatever the
+// kernel: a vector kernel splits its merge into parts by binary search and
+// ends each part with scalar steps, which short merges do not repay.
+constexpr std::size_t kernel_merge_min = 256;
 
 // Scratch values that sorting `count` values needs along its deepest path:
 // each call holds its two halves (count values) while the larger, right half
@@ -103,25 +110,30 @@ void sort_three(Value *values) {
 // Sorts values[0, count) as a call with that count does: from 4 up by
 // merge_sort, 3 and 2 in registers, and below 2 by returning at once. It is
 // inlined where merge_sort recurses, so the smallest calls cost no call.
-void sort_part(Value *values, std::size_t count, Value *scratch);
+void sort_part(Value *values, std::size_t count, Value *scratch,
+               Merge_Function large_merge);
 
 // Sorts values[0, count) ascending, count >= 4. `scratch` holds at least
 // scratch_needed(count) values that this call may overwrite; the halves of
 // this call live at its start and the recursive calls use what follows.
-void merge_sort(Value *values, std::size_t count, Value *scratch) {
+// Merges of kernel_merge_min values or more go to `large_merge`.
+void merge_sort(Value *values, std::size_t count, Value *scratch,
+                Merge_Function large_merge) {
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  sort_part(left, left_count, scratch + count);
-  sort_part(right, right_count, scratch + count);
-  merge(left, left_count, right, right_count, values);
+  sort_part(left, left_count, scratch + count, large_merge);
+  sort_part(right, right_count, scratch + count, large_merge);
+  (count >= kernel_merge_min ? large_merge : merge)(left, left_count, right,
+                                                    right_count, values);
 }
 
-inline void sort_part(Value *values, std::size_t count, Value *scratch) {
+inline void sort_part(Value *values, std::size_t count, Value *scratch,
+                      Merge_Function large_merge) {
   if (count >= 4) {
-    merge_sort(values, count, scratch);
+    merge_sort(values, count, scratch, large_merge);
   } else if (count == 3) {
     sort_three(values);
   } else if (count == 2) {
@@ -129,16 +141,25 @@ inline void sort_part(Value *values, std::size_t count, Value *scratch) {
   }
 }
 
-} // namespace detail
-
-void Merge_Sort(Value *values, std::int32_t count) {
+// The scratch is allocated once, for the deepest path, and every call takes
+// its halves from it; its pages are asked for as huge pages, since faulting
+// in tens of megabytes a small page at a time costs more than the copies.
+void merge_sort_with(Value *values, std::int32_t count,
+                     const Merge_Kernel &kernel) {
   if (count < 2) {
     return;
   }
   const auto size = static_cast<std::size_t>(count);
-  const std::unique_ptr<Value[]> scratch(
-      new Value[detail::scratch_needed(size)]);
-  detail::sort_part(values, size, scratch.get());
+  const std::size_t scratch_size = scratch_needed(size);
+  const std::unique_ptr<Value[]> scratch(new Value[scratch_size]);
+  advise_huge_pages(scratch.get(), scratch_size * sizeof(Value));
+  sort_part(values, size, scratch.get(), kernel.merge);
+}
+
+} // namespace detail
+
+void Merge_Sort(Value *values, std::int32_t count) {
+  detail::merge_sort_with(values, count, detail::supported_kernels().back());
 }
 
 } // namespace gap
