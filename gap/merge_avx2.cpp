@@ -1,5 +1,5 @@
 // The merge of Merge_Sort on 8 lanes of AVX2: a bitonic merging network
-// takes 8 values at a time, and four independent parts of the merge run in
+// takes 8 values at a time, and two independent parts of the merge run in
 // lock step.
 #include <array>
 #include <cstddef>
@@ -25,8 +25,10 @@ constexpr std::size_t lanes = 8;
 // The merge is split into this many parts of equal output, merged in lock
 // step. One part alone waits, block after block, on its network's latency
 // (about 15 cycles through the compare-exchange levels); independent parts
-// fill those cycles. Four measured faster than two; more spill registers.
-constexpr std::size_t part_count = 4;
+// fill those cycles. Two measured fastest: sorting 10^7 values took 10-20%
+// less time than with one part, and three or four parts, whose state no
+// longer fits the registers, lost that again.
+constexpr std::size_t part_count = 2;
 
 // Sorts v ascending, given that it is bitonic (rises, then falls): compare-
 // exchange at distances 4, 2 and 1, keeping the maximum in the upper lane

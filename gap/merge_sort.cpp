@@ -11,10 +11,13 @@
 namespace gap {
 namespace detail {
 
-// Merges of fewer values than this use the scalar merge whatever the
-// kernel: a vector kernel splits its merge into parts by binary search and
-// ends each part with scalar steps, which short merges do not repay.
-constexpr std::size_t kernel_merge_min = 256;
+// Merges of fewer values than this take the scalar merge whatever the
+// kernel. A vector kernel splits its merge into parts by binary search and
+// pads the end of each; on short runs that costs more than it saves, and
+// its vector loads of values just written in smaller pieces wait for those
+// stores to drain (measured: the scalar merge below 64 values sorted 10^6
+// values 9% faster than AVX-512 registers there).
+constexpr std::size_t large_merge_min = 64;
 
 // Scratch values that sorting `count` values needs along its deepest path:
 // each call holds its two halves (count values) while the larger, right half
@@ -107,38 +110,56 @@ void sort_three(Value *values) {
   values[2] = a < c ? c : a;
 }
 
-// Sorts values[0, count) as a call with that count does: from 4 up by
-// merge_sort, 3 and 2 in registers, and below 2 by returning at once. It is
-// inlined where merge_sort recurses, so the smallest calls cost no call.
-void sort_part(Value *values, std::size_t count, Value *scratch,
-               Merge_Function large_merge);
+// Sorts values[0, count) as a call with that count does, count below
+// large_merge_min: from 4 up by merge_sort_small, 3 and 2 in registers,
+// and below 2 by returning at once. It is inlined where the sorts recurse,
+// so the smallest calls cost no call.
+void sort_small(Value *values, std::size_t count, Value *scratch,
+                const Merge_Kernel &kernel);
 
-// Sorts values[0, count) ascending, count >= 4. `scratch` holds at least
-// scratch_needed(count) values that this call may overwrite; the halves of
-// this call live at its start and the recursive calls use what follows.
-// Merges of kernel_merge_min values or more go to `large_merge`.
-void merge_sort(Value *values, std::size_t count, Value *scratch,
-                Merge_Function large_merge) {
+// merge_sort for 4 <= count < large_merge_min: every merge is the scalar
+// one, called directly, so that it is inlined.
+void merge_sort_small(Value *values, std::size_t count, Value *scratch,
+                      const Merge_Kernel &kernel) {
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  sort_part(left, left_count, scratch + count, large_merge);
-  sort_part(right, right_count, scratch + count, large_merge);
-  (count >= kernel_merge_min ? large_merge : merge)(left, left_count, right,
-                                                    right_count, values);
+  sort_small(left, left_count, scratch + count, kernel);
+  sort_small(right, right_count, scratch + count, kernel);
+  merge(left, left_count, right, right_count, values);
 }
 
-inline void sort_part(Value *values, std::size_t count, Value *scratch,
-                      Merge_Function large_merge) {
+inline void sort_small(Value *values, std::size_t count, Value *scratch,
+                       const Merge_Kernel &kernel) {
   if (count >= 4) {
-    merge_sort(values, count, scratch, large_merge);
+    merge_sort_small(values, count, scratch, kernel);
   } else if (count == 3) {
     sort_three(values);
   } else if (count == 2) {
     sort_two(values);
   }
+}
+
+// Sorts values[0, count) ascending. `scratch` holds at least
+// scratch_needed(count) values that this call may overwrite; the halves of
+// a call live at its start and the recursive calls use what follows.
+// Its merges are the kernel's, small or large by their count.
+void merge_sort(Value *values, std::size_t count, Value *scratch,
+                const Merge_Kernel &kernel) {
+  if (count < large_merge_min) {
+    sort_small(values, count, scratch, kernel);
+    return;
+  }
+  const std::size_t left_count = count / 2;
+  const std::size_t right_count = count - left_count;
+  Value *const left = scratch;
+  Value *const right = scratch + left_count;
+  std::copy(values, values + count, scratch);
+  merge_sort(left, left_count, scratch + count, kernel);
+  merge_sort(right, right_count, scratch + count, kernel);
+  kernel.merge(left, left_count, right, right_count, values);
 }
 
 // The scratch is allocated once, for the deepest path, and every call takes
@@ -153,7 +174,7 @@ void merge_sort_with(Value *values, std::int32_t count,
   const std::size_t scratch_size = scratch_needed(size);
   const std::unique_ptr<Value[]> scratch(new Value[scratch_size]);
   advise_huge_pages(scratch.get(), scratch_size * sizeof(Value));
-  sort_part(values, size, scratch.get(), kernel.merge);
+  merge_sort(values, size, scratch.get(), kernel);
 }
 
 } // namespace detail

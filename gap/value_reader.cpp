@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "gap/huge_pages.h"
+
 namespace gap::detail {
 namespace {
 
@@ -288,11 +290,13 @@ bool Value_Reader::fail_token(Fault fault, const char *begin, const char *end) {
 // (the last may end the file instead), so a source of b bytes holds at most
 // b / 2 + 1 of them: a count beyond that reserves no more. A source of unknown
 // size, such as a pipe, reserves what one block can hold, and the values grow
-// as they arrive.
+// as they arrive. The values are filled as the file is read, so huge pages
+// spare most of the page faults.
 void Value_Reader::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
   wanted = std::min(wanted, size_bound_.value_or(default_block_bytes) / 2 + 1);
   values_.reserve(static_cast<std::size_t>(wanted));
+  advise_huge_pages(values_.data(), values_.capacity() * sizeof(Value));
 }
 
 } // namespace
