@@ -59,9 +59,6 @@ GAPFIND_AVX2 inline __m256i merge_block(__m256i &kept, __m256i incoming) {
   return sort_bitonic(lower);
 }
 
-// One part of the merge: its stretch of each run, where its output goes, and
-// the 8 values read but not yet written, which every value written so far
-// is at most.
 // Fills the lanes past a run's end: a run is read as if it went on with
 // this value for ever. It is the largest value, so the lanes it fills go
 // last and are never written; where the runs hold it too, the values
@@ -81,11 +78,6 @@ GAPFIND_AVX2 inline __m256i load_first(const Value *from, std::size_t count) {
   return _mm256_blendv_epi8(_mm256_set1_epi32(padding),
                             _mm256_maskload_epi32(from, lanes_read),
                             lanes_read);
-}
-
-// Writes the first `count` lanes of v (count <= 8) to `to`.
-GAPFIND_AVX2 inline void store_first(Value *to, __m256i v, std::size_t count) {
-  _mm256_maskstore_epi32(to, first_lanes(count), v);
 }
 
 GAPFIND_AVX2 inline __m256i load(const Value *from) {
@@ -154,26 +146,31 @@ GAPFIND_AVX2 inline void step(Part &part) {
   part.out_rest -= lanes;
 }
 
-// Ends a part once a run has less than a block left: the same steps on
-// padded blocks, an empty run never chosen, until both runs are read; the
-// values still kept are then the last to write. Writes stop at the part's end,
-// so the padding is never written.
+// Ends a part once a run has less than a block left: the same steps on a
+// padded block where the run is short, until a run is used up. The values
+// in hand are then at least 8 real ones, so the 8 written hold no
+// padding. Last, the kept values that are not padding merge with the other
+// run's rest, most of which is then a plain copy: on ascending or
+// descending input, where the parts' runs do not interleave, nearly all of
+// the merge.
 GAPFIND_AVX2 void finish(Part &part) {
-  while (part.left_rest + part.right_rest != 0) {
-    const bool take_left = part.right_rest == 0 ||
-                           (part.left_rest != 0 && *part.left < *part.right);
+  while (part.left_rest != 0 && part.right_rest != 0) {
+    const bool take_left = *part.left < *part.right;
     const Value *&from = take_left ? part.left : part.right;
     std::size_t &rest = take_left ? part.left_rest : part.right_rest;
     const std::size_t count = rest < lanes ? rest : lanes;
     const __m256i lower = merge_block(part.kept, load_first(from, count));
     from += count;
     rest -= count;
-    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
-    store_first(part.out, lower, written);
-    part.out += written;
-    part.out_rest -= written;
+    store(part.out, lower);
+    part.out += lanes;
+    part.out_rest -= lanes;
   }
-  store_first(part.out, part.kept, part.out_rest);
+  const Value *const rest = part.left_rest != 0 ? part.left : part.right;
+  const std::size_t rest_count = part.left_rest + part.right_rest;
+  Value kept[lanes];
+  store(kept, part.kept);
+  merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
 }
 
 } // namespace

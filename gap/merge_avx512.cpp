@@ -77,12 +77,6 @@ GAPFIND_AVX512 inline __m512i load_first(const Value *from, std::size_t count) {
   return _mm512_mask_loadu_epi32(_mm512_set1_epi32(padding), lanes_read, from);
 }
 
-// Writes the first `count` lanes of v (count <= 16) to `to`.
-GAPFIND_AVX512 inline void store_first(Value *to, __m512i v,
-                                       std::size_t count) {
-  _mm512_mask_storeu_epi32(to, static_cast<__mmask16>((1U << count) - 1), v);
-}
-
 // One part of the merge: what is left of its stretch of each run, how many
 // values it has still to write and where, and the 16 values read but not
 // yet written, which every value written so far is at most.
@@ -142,26 +136,31 @@ GAPFIND_AVX512 inline void step(Part &part) {
   part.out_rest -= lanes;
 }
 
-// Ends a part once a run has less than a block left: the same steps on
-// padded blocks, an empty run never chosen, until both runs are read; the
-// values still kept are then the last to write. Writes stop at the part's end,
-// so the padding is never written.
+// Ends a part once a run has less than a block left: the same steps on a
+// padded block where the run is short, until a run is used up. The values
+// in hand are then at least 16 real ones, so the 16 written hold no
+// padding. Last, the kept values that are not padding merge with the other
+// run's rest, most of which is then a plain copy: on ascending or
+// descending input, where the parts' runs do not interleave, nearly all of
+// the merge.
 GAPFIND_AVX512 void finish(Part &part) {
-  while (part.left_rest + part.right_rest != 0) {
-    const bool take_left = part.right_rest == 0 ||
-                           (part.left_rest != 0 && *part.left < *part.right);
+  while (part.left_rest != 0 && part.right_rest != 0) {
+    const bool take_left = *part.left < *part.right;
     const Value *&from = take_left ? part.left : part.right;
     std::size_t &rest = take_left ? part.left_rest : part.right_rest;
     const std::size_t count = rest < lanes ? rest : lanes;
     const __m512i lower = merge_block(part.kept, load_first(from, count));
     from += count;
     rest -= count;
-    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
-    store_first(part.out, lower, written);
-    part.out += written;
-    part.out_rest -= written;
+    _mm512_storeu_si512(part.out, lower);
+    part.out += lanes;
+    part.out_rest -= lanes;
   }
-  store_first(part.out, part.kept, part.out_rest);
+  const Value *const rest = part.left_rest != 0 ? part.left : part.right;
+  const std::size_t rest_count = part.left_rest + part.right_rest;
+  Value kept[lanes];
+  _mm512_storeu_si512(kept, part.kept);
+  merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
 }
 
 } // namespace
