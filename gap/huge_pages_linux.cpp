@@ -26,12 +26,12 @@ void advise_huge_pages(void *start, std::size_t bytes) noexcept {
     return;
   }
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t begin = first & ~(page - 1);
-  const std::uintptr_t end = (first + bytes) & ~(page - 1);
+  const std::uintptr_t lead =
+      reinterpret_cast<std::uintptr_t>(start) & (page - 1);
+  const std::size_t length = (lead + bytes) & ~(page - 1);
   // A refusal only leaves small pages, which work as well.
   static_cast<void>(
-      madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE));
+      madvise(static_cast<char *>(start) - lead, length, MADV_HUGEPAGE));
 }
 
 } // namespace gap::detail

@@ -21,8 +21,9 @@ struct Cpu_Features {
 // feature counts only where the system saves its registers.
 Cpu_Features cpu_features() {
   __builtin_cpu_init();
-  return {__builtin_cpu_supports("avx2") != 0,
-          __builtin_cpu_supports("avx512f") != 0};
+  // GCC's builtin gives an int, Clang's a bool.
+  return {static_cast<bool>(__builtin_cpu_supports("avx2")),
+          static_cast<bool>(__builtin_cpu_supports("avx512f"))};
 }
 #elif GAPFIND_X86_KERNELS && defined(_MSC_VER)
 // CPUID says what the processor has; XGETBV whether the system saves the
