@@ -114,27 +114,24 @@ void sort_three(Value *values) {
 // large_merge_min: from 4 up by merge_sort_small, 3 and 2 in registers,
 // and below 2 by returning at once. It is inlined where the sorts recurse,
 // so the smallest calls cost no call.
-void sort_small(Value *values, std::size_t count, Value *scratch,
-                const Merge_Kernel &kernel);
+void sort_small(Value *values, std::size_t count, Value *scratch);
 
 // merge_sort for 4 <= count < large_merge_min: every merge is the scalar
 // one, called directly, so that it is inlined.
-void merge_sort_small(Value *values, std::size_t count, Value *scratch,
-                      const Merge_Kernel &kernel) {
+void merge_sort_small(Value *values, std::size_t count, Value *scratch) {
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  sort_small(left, left_count, scratch + count, kernel);
-  sort_small(right, right_count, scratch + count, kernel);
+  sort_small(left, left_count, scratch + count);
+  sort_small(right, right_count, scratch + count);
   merge(left, left_count, right, right_count, values);
 }
 
-inline void sort_small(Value *values, std::size_t count, Value *scratch,
-                       const Merge_Kernel &kernel) {
+inline void sort_small(Value *values, std::size_t count, Value *scratch) {
   if (count >= 4) {
-    merge_sort_small(values, count, scratch, kernel);
+    merge_sort_small(values, count, scratch);
   } else if (count == 3) {
     sort_three(values);
   } else if (count == 2) {
@@ -145,11 +142,11 @@ inline void sort_small(Value *values, std::size_t count, Value *scratch,
 // Sorts values[0, count) ascending. `scratch` holds at least
 // scratch_needed(count) values that this call may overwrite; the halves of
 // a call live at its start and the recursive calls use what follows.
-// Its merges are the kernel's, small or large by their count.
+// Merges of large_merge_min values or more are the kernel's.
 void merge_sort(Value *values, std::size_t count, Value *scratch,
                 const Merge_Kernel &kernel) {
   if (count < large_merge_min) {
-    sort_small(values, count, scratch, kernel);
+    sort_small(values, count, scratch);
     return;
   }
   const std::size_t left_count = count / 2;
@@ -163,8 +160,8 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
 }
 
 // The scratch is allocated once, for the deepest path, and every call takes
-// its halves from it; its pages are asked for as huge pages, since faulting
-// in tens of megabytes a small page at a time costs more than the copies.
+// its halves from it. Its pages are asked for as huge pages: tens of
+// megabytes of small pages cost a fault each and crowd the address cache.
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel) {
   if (count < 2) {
