@@ -59,6 +59,13 @@ GAPFIND_AVX2 inline __m256i merge_block(__m256i &kept, __m256i incoming) {
   return sort_bitonic(lower);
 }
 
+// A part's rest, once one of its runs is used up, goes through the network
+// up to this many values, and is merged by a scalar merge and copied
+// beyond: a few blocks are what random runs leave, and the scalar merge's
+// unpredictable steps cost more there; long rests come of runs that do not
+// interleave, and a copy beats the network.
+constexpr std::size_t vector_rest_max = 4 * lanes;
+
 // Fills the lanes past a run's end: a run is read as if it went on with
 // this value for ever. It is the largest value, so the lanes it fills go
 // last and are never written; where the runs hold it too, the values
@@ -78,6 +85,11 @@ GAPFIND_AVX2 inline __m256i load_first(const Value *from, std::size_t count) {
   return _mm256_blendv_epi8(_mm256_set1_epi32(padding),
                             _mm256_maskload_epi32(from, lanes_read),
                             lanes_read);
+}
+
+// Writes the first `count` lanes of v (count <= 8) to `to`.
+GAPFIND_AVX2 inline void store_first(Value *to, __m256i v, std::size_t count) {
+  _mm256_maskstore_epi32(to, first_lanes(count), v);
 }
 
 GAPFIND_AVX2 inline __m256i load(const Value *from) {
@@ -166,11 +178,25 @@ GAPFIND_AVX2 void finish(Part &part) {
     part.out += lanes;
     part.out_rest -= lanes;
   }
-  const Value *const rest = part.left_rest != 0 ? part.left : part.right;
-  const std::size_t rest_count = part.left_rest + part.right_rest;
-  Value kept[lanes];
-  store(kept, part.kept);
-  merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
+  const Value *rest = part.left_rest != 0 ? part.left : part.right;
+  std::size_t rest_count = part.left_rest + part.right_rest;
+  if (rest_count > vector_rest_max) {
+    Value kept[lanes];
+    store(kept, part.kept);
+    merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
+    return;
+  }
+  while (rest_count != 0) {
+    const std::size_t count = rest_count < lanes ? rest_count : lanes;
+    const __m256i lower = merge_block(part.kept, load_first(rest, count));
+    rest += count;
+    rest_count -= count;
+    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
+    store_first(part.out, lower, written);
+    part.out += written;
+    part.out_rest -= written;
+  }
+  store_first(part.out, part.kept, part.out_rest);
 }
 
 } // namespace

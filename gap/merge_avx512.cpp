@@ -64,6 +64,13 @@ GAPFIND_AVX512 inline __m512i merge_block(__m512i &kept, __m512i incoming) {
   return sort_bitonic(lower);
 }
 
+// A part's rest, once one of its runs is used up, goes through the network
+// up to this many values, and is merged by a scalar merge and copied
+// beyond: a few blocks are what random runs leave, and the scalar merge's
+// unpredictable steps cost more there; long rests come of runs that do not
+// interleave, and a copy beats the network.
+constexpr std::size_t vector_rest_max = 4 * lanes;
+
 // Fills the lanes past a run's end: a run is read as if it went on with
 // this value for ever. It is the largest value, so the lanes it fills go
 // last and are never written; where the runs hold it too, the values
@@ -75,6 +82,12 @@ constexpr Value padding = INT32_MAX;
 GAPFIND_AVX512 inline __m512i load_first(const Value *from, std::size_t count) {
   const auto lanes_read = static_cast<__mmask16>((1U << count) - 1);
   return _mm512_mask_loadu_epi32(_mm512_set1_epi32(padding), lanes_read, from);
+}
+
+// Writes the first `count` lanes of v (count <= 16) to `to`.
+GAPFIND_AVX512 inline void store_first(Value *to, __m512i v,
+                                       std::size_t count) {
+  _mm512_mask_storeu_epi32(to, static_cast<__mmask16>((1U << count) - 1), v);
 }
 
 // One part of the merge: what is left of its stretch of each run, how many
@@ -156,11 +169,25 @@ GAPFIND_AVX512 void finish(Part &part) {
     part.out += lanes;
     part.out_rest -= lanes;
   }
-  const Value *const rest = part.left_rest != 0 ? part.left : part.right;
-  const std::size_t rest_count = part.left_rest + part.right_rest;
-  Value kept[lanes];
-  _mm512_storeu_si512(kept, part.kept);
-  merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
+  const Value *rest = part.left_rest != 0 ? part.left : part.right;
+  std::size_t rest_count = part.left_rest + part.right_rest;
+  if (rest_count > vector_rest_max) {
+    Value kept[lanes];
+    _mm512_storeu_si512(kept, part.kept);
+    merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
+    return;
+  }
+  while (rest_count != 0) {
+    const std::size_t count = rest_count < lanes ? rest_count : lanes;
+    const __m512i lower = merge_block(part.kept, load_first(rest, count));
+    rest += count;
+    rest_count -= count;
+    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
+    store_first(part.out, lower, written);
+    part.out += written;
+    part.out_rest -= written;
+  }
+  store_first(part.out, part.kept, part.out_rest);
 }
 
 } // namespace
