@@ -1,4 +1,5 @@
-// Merge_Sort against std::sort and std::stable_sort on the same arrays.
+// Merge_Sort, with each merge kernel this processor runs, against std::sort
+// and std::stable_sort on the same arrays.
 //
 // Each benchmark sorts a fresh copy of one input per iteration; only the sort
 // is timed. After the last iteration the result is checked against the input
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
+#include "gap/merge_kernel.h"
 
 namespace {
 
@@ -63,20 +66,34 @@ constexpr Shape shapes[] = {
 };
 
 struct Sorter {
-  const char *name;
-  void (*sort)(Values &values);
+  std::string name;
+  std::function<void(Values &)> sort;
 };
 
-constexpr Sorter sorters[] = {
-    {"Merge_Sort",
-     [](Values &values) {
-       gap::Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
-     }},
-    {"std::sort",
-     [](Values &values) { std::sort(values.begin(), values.end()); }},
-    {"std::stable_sort",
-     [](Values &values) { std::stable_sort(values.begin(), values.end()); }},
-};
+// Merge_Sort as the programs run it, then with each kernel, then the
+// standard library's sorts.
+std::vector<Sorter> sorters() {
+  std::vector<Sorter> all = {{"Merge_Sort", [](Values &values) {
+                                gap::Merge_Sort(
+                                    values.data(),
+                                    static_cast<std::int32_t>(values.size()));
+                              }}};
+  for (const gap::detail::Merge_Kernel &kernel :
+       gap::detail::supported_kernels()) {
+    all.push_back(
+        {std::string("Merge_Sort:") + kernel.name, [kernel](Values &values) {
+           gap::detail::merge_sort_with(
+               values.data(), static_cast<std::int32_t>(values.size()), kernel);
+         }});
+  }
+  all.push_back({"std::sort", [](Values &values) {
+                   std::sort(values.begin(), values.end());
+                 }});
+  all.push_back({"std::stable_sort", [](Values &values) {
+                   std::stable_sort(values.begin(), values.end());
+                 }});
+  return all;
+}
 
 void run(benchmark::State &state, const Sorter &sorter, const Shape &shape) {
   const Values input = shape.make(static_cast<std::size_t>(state.range(0)));
@@ -99,9 +116,10 @@ void run(benchmark::State &state, const Sorter &sorter, const Shape &shape) {
 } // namespace
 
 int main(int argc, char **argv) {
+  const std::vector<Sorter> all_sorters = sorters();
   for (const Shape &shape : shapes) {
-    for (const Sorter &sorter : sorters) {
-      const std::string name = std::string(sorter.name) + "/" + shape.name;
+    for (const Sorter &sorter : all_sorters) {
+      const std::string name = sorter.name + "/" + shape.name;
       auto *benchmark = benchmark::RegisterBenchmark(
           name.c_str(), [&sorter, &shape](benchmark::State &state) {
             run(state, sorter, shape);

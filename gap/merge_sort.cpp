@@ -5,9 +5,19 @@
 #include <memory>
 
 #include "gap/gap.h"
+#include "gap/huge_pages.h"
+#include "gap/merge_kernel.h"
 
 namespace gap {
 namespace detail {
+
+// Merges of fewer values than this take the scalar merge whatever the
+// kernel. A vector kernel splits its merge into parts by binary search and
+// pads the end of each; on short runs that costs more than it saves, and
+// its vector loads of values just written in smaller pieces wait for those
+// stores to drain (measured: the scalar merge below 64 values sorted 10^6
+// values 9% faster than AVX-512 registers there).
+constexpr std::size_t large_merge_min = 64;
 
 // Scratch values that sorting `count` values needs along its deepest path:
 // each call holds its two halves (count values) while the larger, right half
@@ -100,28 +110,28 @@ void sort_three(Value *values) {
   values[2] = a < c ? c : a;
 }
 
-// Sorts values[0, count) as a call with that count does: from 4 up by
-// merge_sort, 3 and 2 in registers, and below 2 by returning at once. It is
-// inlined where merge_sort recurses, so the smallest calls cost no call.
-void sort_part(Value *values, std::size_t count, Value *scratch);
+// Sorts values[0, count) as a call with that count does, count below
+// large_merge_min: from 4 up by merge_sort_small, 3 and 2 in registers,
+// and below 2 by returning at once. It is inlined where the sorts recurse,
+// so the smallest calls cost no call.
+void sort_small(Value *values, std::size_t count, Value *scratch);
 
-// Sorts values[0, count) ascending, count >= 4. `scratch` holds at least
-// scratch_needed(count) values that this call may overwrite; the halves of
-// this call live at its start and the recursive calls use what follows.
-void merge_sort(Value *values, std::size_t count, Value *scratch) {
+// merge_sort for 4 <= count < large_merge_min: every merge is the scalar
+// one, called directly, so that it is inlined.
+void merge_sort_small(Value *values, std::size_t count, Value *scratch) {
   const std::size_t left_count = count / 2;
   const std::size_t right_count = count - left_count;
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  sort_part(left, left_count, scratch + count);
-  sort_part(right, right_count, scratch + count);
+  sort_small(left, left_count, scratch + count);
+  sort_small(right, right_count, scratch + count);
   merge(left, left_count, right, right_count, values);
 }
 
-inline void sort_part(Value *values, std::size_t count, Value *scratch) {
+inline void sort_small(Value *values, std::size_t count, Value *scratch) {
   if (count >= 4) {
-    merge_sort(values, count, scratch);
+    merge_sort_small(values, count, scratch);
   } else if (count == 3) {
     sort_three(values);
   } else if (count == 2) {
@@ -129,16 +139,45 @@ inline void sort_part(Value *values, std::size_t count, Value *scratch) {
   }
 }
 
-} // namespace detail
+// Sorts values[0, count) ascending. `scratch` holds at least
+// scratch_needed(count) values that this call may overwrite; the halves of
+// a call live at its start and the recursive calls use what follows.
+// Merges of large_merge_min values or more are the kernel's.
+void merge_sort(Value *values, std::size_t count, Value *scratch,
+                const Merge_Kernel &kernel) {
+  if (count < large_merge_min) {
+    sort_small(values, count, scratch);
+    return;
+  }
+  const std::size_t left_count = count / 2;
+  const std::size_t right_count = count - left_count;
+  Value *const left = scratch;
+  Value *const right = scratch + left_count;
+  std::copy(values, values + count, scratch);
+  merge_sort(left, left_count, scratch + count, kernel);
+  merge_sort(right, right_count, scratch + count, kernel);
+  kernel.merge(left, left_count, right, right_count, values);
+}
 
-void Merge_Sort(Value *values, std::int32_t count) {
+// The scratch is allocated once, for the deepest path, and every call takes
+// its halves from it. Its pages are asked for as huge pages: tens of
+// megabytes of small pages cost a fault each and crowd the address cache.
+void merge_sort_with(Value *values, std::int32_t count,
+                     const Merge_Kernel &kernel) {
   if (count < 2) {
     return;
   }
   const auto size = static_cast<std::size_t>(count);
-  const std::unique_ptr<Value[]> scratch(
-      new Value[detail::scratch_needed(size)]);
-  detail::sort_part(values, size, scratch.get());
+  const std::size_t scratch_size = scratch_needed(size);
+  const std::unique_ptr<Value[]> scratch(new Value[scratch_size]);
+  advise_huge_pages(scratch.get(), scratch_size * sizeof(Value));
+  merge_sort(values, size, scratch.get(), kernel);
+}
+
+} // namespace detail
+
+void Merge_Sort(Value *values, std::int32_t count) {
+  detail::merge_sort_with(values, count, detail::supported_kernels().back());
 }
 
 } // namespace gap

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "gap/huge_pages.h"
 #include "gap/plain_token.h"
 
 namespace gap::detail {
@@ -305,12 +306,15 @@ bool Value_Reader::fail_if_settled() {
 // size, such as a pipe, reserves what one block can hold, and the values grow
 // as they arrive. A reservation that cannot be had is no fault yet: a file of
 // mostly white space holds far fewer values than its size allows, so they
-// grow as they arrive too, and memory is short only if they do not fit.
+// grow as they arrive too, and memory is short only if they do not fit. The
+// values are filled as the file is read, so huge pages spare most of the page
+// faults.
 void Value_Reader::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
   wanted = std::min(wanted, size_bound_.value_or(default_block_bytes) / 2 + 1);
   try {
     values_.reserve(static_cast<std::size_t>(wanted));
+    advise_huge_pages(values_.data(), values_.capacity() * sizeof(Value));
   } catch (const std::bad_alloc &) {
     // values_ stays empty; add_value grows it.
   }

@@ -1,12 +1,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
+#include "gap/merge_kernel.h"
+
+namespace gap::detail {
+
+// Test names and messages show a kernel by its name.
+void PrintTo(const Merge_Kernel &kernel, std::ostream *out) {
+  *out << kernel.name;
+}
+
+} // namespace gap::detail
 
 namespace {
 
@@ -21,12 +33,27 @@ Values merge_sorted(Values values) {
   return values;
 }
 
+Values kernel_sorted(Values values, const gap::detail::Merge_Kernel &kernel) {
+  gap::detail::merge_sort_with(
+      values.data(), static_cast<std::int32_t>(values.size()), kernel);
+  return values;
+}
+
+// Every merge kernel this processor runs, each test once per kernel.
+class MergeKernel : public ::testing::TestWithParam<gap::detail::Merge_Kernel> {
+};
+
+std::string
+kernel_name(const ::testing::TestParamInfo<gap::detail::Merge_Kernel> &info) {
+  return info.param.name;
+}
+
 Values std_sorted(Values values) {
   std::sort(values.begin(), values.end());
   return values;
 }
 
-TEST(MergeSort, SortsTableOfArrays) {
+TEST_P(MergeKernel, SortsTableOfArrays) {
   const std::vector<Values> table = {
       {7},
       {5, 3},
@@ -41,7 +68,7 @@ TEST(MergeSort, SortsTableOfArrays) {
       {highest, highest - 1, lowest + 1, lowest},
   };
   for (const Values &input : table) {
-    EXPECT_EQ(merge_sorted(input), std_sorted(input))
+    EXPECT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
         << "input size " << input.size();
   }
 }
@@ -55,7 +82,7 @@ TEST(MergeSort, LeavesCountsBelowTwoAlone) {
   EXPECT_EQ(values, (Values{9, 1, 5}));
 }
 
-TEST(MergeSort, MatchesStdSortOnRandomArrays) {
+TEST_P(MergeKernel, MatchesStdSortOnRandomArrays) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<Value> full(lowest, highest);
   std::uniform_int_distribution<Value> narrow(-3, 3);
@@ -72,9 +99,86 @@ TEST(MergeSort, MatchesStdSortOnRandomArrays) {
       for (Value &v : input) {
         v = (*distribution)(random);
       }
-      ASSERT_EQ(merge_sorted(input), std_sorted(input)) << "size " << n;
+      ASSERT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
+          << "size " << n;
     }
   }
+}
+
+// Shapes where a merge's runs do not interleave evenly: one run wholly
+// before the other, long stretches from one run, plateaus of equal values.
+TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
+  using Shape = Value (*)(std::size_t i, std::size_t n);
+  const Shape shapes[] = {
+      [](std::size_t i, std::size_t) { return static_cast<Value>(i); },
+      [](std::size_t i, std::size_t n) { return static_cast<Value>(n - i); },
+      [](std::size_t i, std::size_t) { return static_cast<Value>(i % 37); },
+      [](std::size_t i, std::size_t n) {
+        return static_cast<Value>(i < n / 2 ? i : n - i);
+      },
+      [](std::size_t i, std::size_t n) {
+        return i < n / 3 ? lowest : i < 2 * n / 3 ? 0 : highest;
+      },
+      [](std::size_t i, std::size_t) {
+        return static_cast<Value>(i % 2 == 0 ? i : 0 - i);
+      },
+  };
+  for (const std::size_t n : {256, 257, 383, 1000, 4096, 4097, 100003}) {
+    for (std::size_t s = 0; s != std::size(shapes); ++s) {
+      Values input(n);
+      for (std::size_t i = 0; i != n; ++i) {
+        input[i] = shapes[s](i, n);
+      }
+      ASSERT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
+          << "shape " << s << ", size " << n;
+    }
+  }
+}
+
+// Two runs as a call's halves are (the right one as long or one longer),
+// merged straight by the kernel: every way the runs can overlap.
+TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
+  std::mt19937 random(7);
+  for (const std::size_t left_count : {1, 2, 15, 16, 17, 31, 64, 129, 1000}) {
+    for (const std::size_t extra : {0, 1}) {
+      for (const Value spread : {2, 1000, highest}) {
+        std::uniform_int_distribution<Value> values(-spread, spread);
+        Values left(left_count);
+        Values right(left_count + extra);
+        for (Value &v : left) {
+          v = values(random);
+        }
+        for (Value &v : right) {
+          v = values(random) / 2 + (spread == 1000 ? 3 * spread / 2 : 0);
+        }
+        std::sort(left.begin(), left.end());
+        std::sort(right.begin(), right.end());
+        Values expected(left.size() + right.size());
+        Values got(expected.size());
+        gap::detail::merge(left.data(), left.size(), right.data(), right.size(),
+                           expected.data());
+        GetParam().merge(left.data(), left.size(), right.data(), right.size(),
+                         got.data());
+        ASSERT_EQ(got, expected)
+            << left_count << " + " << right.size() << ", spread " << spread;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKernel, MergeKernel,
+    ::testing::ValuesIn(gap::detail::supported_kernels().begin(),
+                        gap::detail::supported_kernels().end()),
+    kernel_name);
+
+TEST(MergeSort, SortsWithTheFastestKernel) {
+  std::mt19937 random(11);
+  Values input(100000);
+  for (Value &v : input) {
+    v = static_cast<Value>(random());
+  }
+  EXPECT_EQ(merge_sorted(input), std_sorted(input));
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// The scalar pieces that the vector merge kernels share: where to split a
+// merge into independent parts, and how to finish each part.
+#include <algorithm>
+#include <cstddef>
+
+#include "gap/merge_kernel.h"
+
+namespace gap::detail {
+
+// Binary search on the number a taken from the left: a is too small while
+// left[a] is below right[taken - a - 1], the last right value it would take.
+// That test is false from some a on, and the first such a splits the merge:
+// every value taken is at most every value left behind.
+std::size_t split_point(const Value *left, std::size_t left_count,
+                        const Value *right, std::size_t right_count,
+                        std::size_t taken) {
+  std::size_t low = taken > right_count ? taken - right_count : 0;
+  std::size_t high = std::min(taken, left_count);
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (left[middle] < right[taken - middle - 1]) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// Runs of any lengths; equal values go right first, as in merge(). Only the
+// short ends of vector merges come here, so plain branches do.
+void merge_rest(const Value *left, std::size_t left_count, const Value *right,
+                std::size_t right_count, Value *out) {
+  const Value *const left_end = left + left_count;
+  const Value *const right_end = right + right_count;
+  while (left != left_end && right != right_end) {
+    *out++ = *left < *right ? *left++ : *right++;
+  }
+  out = std::copy(left, left_end, out);
+  std::copy(right, right_end, out);
+}
+
+} // namespace gap::detail
