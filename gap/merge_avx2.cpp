@@ -12,9 +12,9 @@
 // GCC and Clang compile these functions, and only these, for AVX2; MSVC
 // takes the intrinsics without being told.
 #if defined(__GNUC__)
-#define GAPFIND_AVX2 __attribute__((target("avx2")))
+#define GAPFIND_KERNEL __attribute__((target("avx2")))
 #else
-#define GAPFIND_AVX2
+#define GAPFIND_KERNEL
 #endif
 
 namespace gap::detail {
@@ -22,18 +22,10 @@ namespace {
 
 constexpr std::size_t lanes = 8;
 
-// The merge is split into this many parts of equal output, merged in lock
-// step. One part alone waits, block after block, on its network's latency
-// (about 15 cycles through the compare-exchange levels); independent parts
-// fill those cycles. Two measured fastest: sorting 10^7 values took 10-20%
-// less time than with one part, and three or four parts, whose state no
-// longer fits the registers, lost that again.
-constexpr std::size_t part_count = 2;
-
 // Sorts v ascending, given that it is bitonic (rises, then falls): compare-
 // exchange at distances 4, 2 and 1, keeping the maximum in the upper lane
 // of each pair.
-GAPFIND_AVX2 inline __m256i sort_bitonic(__m256i v) {
+GAPFIND_KERNEL inline __m256i sort_bitonic(__m256i v) {
   __m256i other = _mm256_permute2x128_si256(v, v, 1);
   v = _mm256_blend_epi32(_mm256_min_epi32(v, other), _mm256_max_epi32(v, other),
                          0xF0);
@@ -51,7 +43,7 @@ GAPFIND_AVX2 inline __m256i sort_bitonic(__m256i v) {
 // them into two bitonic halves, every value of the lower at most every value
 // of the upper. Only `kept` carries from block to block, so the reversal of
 // the freshly loaded block stays off that chain.
-GAPFIND_AVX2 inline __m256i merge_block(__m256i &kept, __m256i incoming) {
+GAPFIND_KERNEL inline __m256i merge_block(__m256i &kept, __m256i incoming) {
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i reversed = _mm256_permutevar8x32_epi32(incoming, reverse);
   const __m256i lower = _mm256_min_epi32(kept, reversed);
@@ -59,176 +51,45 @@ GAPFIND_AVX2 inline __m256i merge_block(__m256i &kept, __m256i incoming) {
   return sort_bitonic(lower);
 }
 
-// A part's rest, once one of its runs is used up, goes through the network
-// up to this many values, and is merged by a scalar merge and copied
-// beyond: a few blocks are what random runs leave, and the scalar merge's
-// unpredictable steps cost more there; long rests come of runs that do not
-// interleave, and a copy beats the network.
-constexpr std::size_t vector_rest_max = 4 * lanes;
-
-// Fills the lanes past a run's end: a run is read as if it went on with
-// this value for ever. It is the largest value, so the lanes it fills go
-// last and are never written; where the runs hold it too, the values
-// written are the same whichever copy goes first.
-constexpr Value padding = INT32_MAX;
-
 // Lane i of the result is all ones when i < count (count <= 8).
-GAPFIND_AVX2 inline __m256i first_lanes(std::size_t count) {
+GAPFIND_KERNEL inline __m256i first_lanes(std::size_t count) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)),
                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // The first `count` values at `from` (count <= 8); padding in the other
 // lanes, whose memory is not read.
-GAPFIND_AVX2 inline __m256i load_first(const Value *from, std::size_t count) {
+GAPFIND_KERNEL inline __m256i load_first(const Value *from, std::size_t count) {
   const __m256i lanes_read = first_lanes(count);
-  return _mm256_blendv_epi8(_mm256_set1_epi32(padding),
+  return _mm256_blendv_epi8(_mm256_set1_epi32(network_padding),
                             _mm256_maskload_epi32(from, lanes_read),
                             lanes_read);
 }
 
 // Writes the first `count` lanes of v (count <= 8) to `to`.
-GAPFIND_AVX2 inline void store_first(Value *to, __m256i v, std::size_t count) {
+GAPFIND_KERNEL inline void store_first(Value *to, __m256i v,
+                                       std::size_t count) {
   _mm256_maskstore_epi32(to, first_lanes(count), v);
 }
 
-GAPFIND_AVX2 inline __m256i load(const Value *from) {
+GAPFIND_KERNEL inline __m256i load(const Value *from) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
 }
 
-GAPFIND_AVX2 inline void store(Value *to, __m256i v) {
+GAPFIND_KERNEL inline void store(Value *to, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), v);
 }
 
-// One part of the merge: what is left of its stretch of each run, how many
-// values it has still to write and where, and the 8 values read but not
-// yet written, which every value written so far is at most.
-struct Part {
-  const Value *left;
-  std::size_t left_rest;
-  const Value *right;
-  std::size_t right_rest;
-  Value *out;
-  std::size_t out_rest;
-  __m256i kept;
-};
+using Vector = __m256i;
 
-// Starts a part on left[0, left_count) and right[0, right_count) by reading
-// the left run's first block, padded if it is short.
-GAPFIND_AVX2 inline Part start(const Value *left, std::size_t left_count,
-                               const Value *right, std::size_t right_count,
-                               Value *out) {
-  const std::size_t first = left_count < lanes ? left_count : lanes;
-  return {left + first,
-          left_count - first,
-          right,
-          right_count,
-          out,
-          left_count + right_count,
-          load_first(left, first)};
-}
-
-// Whether both runs of every part still hold a whole block.
-GAPFIND_AVX2 inline bool
-all_have_blocks(const std::array<Part, part_count> &parts) {
-  bool all = true;
-  for (const Part &part : parts) {
-    all = all && part.left_rest >= lanes && part.right_rest >= lanes;
-  }
-  return all;
-}
-
-// Reads the next block of the run whose next value is smaller and writes 8
-// values; both runs hold a whole block. Every value still unread is at
-// least that next value, and of the 16 values in hand at most 7 exceed it
-// (only the last block read from either run can hold such values), so the
-// 8 written are all final.
-// Branch-free: which run goes next is a coin toss on random input, so the
-// block's address is selected, not branched to.
-GAPFIND_AVX2 inline void step(Part &part) {
-  const bool take_left = *part.left < *part.right;
-  const Value *const block = take_left ? part.left : part.right;
-  const std::size_t left_taken = take_left ? lanes : 0;
-  part.left += left_taken;
-  part.left_rest -= left_taken;
-  part.right += lanes - left_taken;
-  part.right_rest -= lanes - left_taken;
-  store(part.out, merge_block(part.kept, load(block)));
-  part.out += lanes;
-  part.out_rest -= lanes;
-}
-
-// Ends a part once a run has less than a block left: the same steps on a
-// padded block where the run is short, until a run is used up. The values
-// in hand are then at least 8 real ones, so the 8 written hold no
-// padding. Last, the kept values that are not padding merge with the other
-// run's rest, most of which is then a plain copy: on ascending or
-// descending input, where the parts' runs do not interleave, nearly all of
-// the merge.
-GAPFIND_AVX2 void finish(Part &part) {
-  while (part.left_rest != 0 && part.right_rest != 0) {
-    const bool take_left = *part.left < *part.right;
-    const Value *&from = take_left ? part.left : part.right;
-    std::size_t &rest = take_left ? part.left_rest : part.right_rest;
-    const std::size_t count = rest < lanes ? rest : lanes;
-    const __m256i lower = merge_block(part.kept, load_first(from, count));
-    from += count;
-    rest -= count;
-    store(part.out, lower);
-    part.out += lanes;
-    part.out_rest -= lanes;
-  }
-  const Value *rest = part.left_rest != 0 ? part.left : part.right;
-  std::size_t rest_count = part.left_rest + part.right_rest;
-  if (rest_count > vector_rest_max) {
-    Value kept[lanes];
-    store(kept, part.kept);
-    merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
-    return;
-  }
-  while (rest_count != 0) {
-    const std::size_t count = rest_count < lanes ? rest_count : lanes;
-    const __m256i lower = merge_block(part.kept, load_first(rest, count));
-    rest += count;
-    rest_count -= count;
-    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
-    store_first(part.out, lower, written);
-    part.out += written;
-    part.out_rest -= written;
-  }
-  store_first(part.out, part.kept, part.out_rest);
-}
+#include "gap/merge_network.inc"
 
 } // namespace
 
-// Splits the output into part_count stretches of equal length, finds where
-// each begins in the runs, and merges the parts in lock step while every
-// part has a whole block in both runs; then ends each part alone.
-GAPFIND_AVX2 void merge_avx2(const Value *left, std::size_t left_count,
-                             const Value *right, std::size_t right_count,
-                             Value *out) {
-  const std::size_t total = left_count + right_count;
-  std::array<Part, part_count> parts{};
-  std::size_t from_left = 0;
-  std::size_t written = 0;
-  for (std::size_t i = 0; i != part_count; ++i) {
-    const std::size_t end = total * (i + 1) / part_count;
-    const std::size_t end_left =
-        split_point(left, left_count, right, right_count, end);
-    parts[i] = start(left + from_left, end_left - from_left,
-                     right + (written - from_left),
-                     (end - end_left) - (written - from_left), out + written);
-    from_left = end_left;
-    written = end;
-  }
-  while (all_have_blocks(parts)) {
-    for (Part &part : parts) {
-      step(part);
-    }
-  }
-  for (Part &part : parts) {
-    finish(part);
-  }
+GAPFIND_KERNEL void merge_avx2(const Value *left, std::size_t left_count,
+                               const Value *right, std::size_t right_count,
+                               Value *out) {
+  merge_network(left, left_count, right, right_count, out);
 }
 
 } // namespace gap::detail

@@ -30,6 +30,12 @@ struct Merge_Kernel {
   Merge_Function merge;
 };
 
+// What the vector kernels read past a run's end: a run is read as if it
+// went on with this value for ever. It is the largest value, so the lanes it
+// fills go last and are never written; where the runs hold it too, the
+// values written are the same whichever copy goes first.
+inline constexpr Value network_padding = INT32_MAX;
+
 // The two-ended scalar merge: the reference every kernel must match, and
 // the one every processor runs.
 void merge(const Value *left, std::size_t left_count, const Value *right,
