@@ -2,14 +2,14 @@
 
 #include <cerrno>
 
+#include "gap/plain_token.h"
+
 namespace gap {
 namespace {
 
-// The six white-space bytes of a value file, whatever the locale; EOF is
-// none of them.
+// The white space of a value file separates words here too; EOF is none.
 bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return c != EOF && detail::is_space(static_cast<unsigned char>(c));
 }
 
 } // namespace

@@ -76,7 +76,6 @@ private:
   };
 
   Plain_Stop read_plain_values(const char *p);
-  const char *skip_space(const char *p);
   bool add_value(Value value);
   const char *start_token(const char *p);
   const char *read_token_bytes(const char *p, const char *end);
@@ -119,7 +118,7 @@ bool Value_Reader::scan(const char *p, const char *const end) {
         }
         p = stop.at;
       } else {
-        p = skip_space(p);
+        p = skip_white_space(p, line_);
       }
       if (p == end) {
         return false;
@@ -164,12 +163,6 @@ Value_Reader::Plain_Stop Value_Reader::read_plain_values(const char *p) {
   line_ = line;
   stop.at = p;
   return stop;
-}
-
-// Skips the white space at `p`, counting its line feeds; the block's end
-// mark stops it.
-const char *Value_Reader::skip_space(const char *p) {
-  return skip_white_space(p, line_);
 }
 
 // Stores a value read after the count; true once it was the last.
