@@ -1,17 +1,28 @@
-# What cpack makes of an install: a .deb on Linux, a .zip of the .exe files
-# for Windows.
+# What cpack makes of an install: a .deb on Linux, a .zip of the Windows
+# programs, laid out as cmake/Install.cmake installs them, in one folder
+# gapfind-VERSION-win64.
+#
+# Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
+# last commit's time), cpack gives every member that time, and the staged
+# files' permissions come from the install rules, not the umask, so two
+# builds of one commit give the same bytes.
 
 set(CPACK_PACKAGE_NAME gapfind)
-set(CPACK_PACKAGE_VENDOR "gapfind maintainers")
+set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
 set(CPACK_PACKAGE_CONTACT
   "gapfind maintainers <maintainers@users.noreply.c-seed-1d82f420.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian shows each line of the extended description as it is: under 80
+# columns.
 set(CPACK_PACKAGE_DESCRIPTION
 "gapfind and gapfind_stdin read a text file holding a count and that many
 32-bit integers, sort them and print the minimum gap: the smallest
 difference between any two of them. gapfind takes the file's name as its
 argument, gapfind_stdin as the first word on standard input.")
 set(CPACK_STRIP_FILES ON)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -22,6 +33,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # Finds the libc and libstdc++ versions the programs need (dpkg-dev).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The control files with the permissions Debian wants (0644), not the
+  # umask's.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 
 include(CPack)

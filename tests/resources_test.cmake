@@ -1,6 +1,7 @@
 # Fails unless each Windows program carries its version information, with
-# the project's version and its own file name, and the manifest that makes it
-# open any file name and long paths.
+# the project's version, its own file name and LICENSE's copyright line and
+# holders, and the manifest that names it, with the project's version, and
+# makes it open any file name and long paths.
 #
 # Called as cmake -DWINDRES=path -DVERSION=x.y.z -DPROGRAMS=a.exe|b.exe
 # -P resources_test.cmake; windres lists a program's resources as .rc text.
@@ -11,7 +12,14 @@ string(REPLACE "|" ";" programs "${PROGRAMS}")
 # VERSIONINFO holds four numbers: 1.0.0 is 1, 0, 0, 0.
 string(REPLACE "." ";" numbers "${VERSION}.0.0.0")
 list(SUBLIST numbers 0 4 numbers)
+list(JOIN numbers "." manifest_version)
 list(JOIN numbers ", " numbers)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" copyright
+  REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9, -]+ " "" holders
+  "${copyright}")
+# As a regular expression: its brackets and dots escaped.
+string(REGEX REPLACE "([][()+.*?^$\\|])" "\\\\\\1" copyright "${copyright}")
 
 set(wrong "")
 foreach(program IN LISTS programs)
@@ -21,6 +29,7 @@ foreach(program IN LISTS programs)
     message(FATAL_ERROR "${WINDRES} -i ${program} failed: ${status}")
   endif()
   get_filename_component(file_name "${program}" NAME)
+  get_filename_component(name "${program}" NAME_WE)
   string(FIND "${resources}" "RT_MANIFEST" manifest_start)
   if(manifest_start LESS 0)
     string(APPEND wrong "  ${file_name}: no manifest\n")
@@ -37,12 +46,18 @@ foreach(program IN LISTS programs)
       "VALUE \"FileVersion\", \"${VERSION}\""
       "VALUE \"ProductName\", \"gapfind\""
       "VALUE \"ProductVersion\", \"${VERSION}\""
-      "VALUE \"OriginalFilename\", \"${file_name}\"")
+      "VALUE \"OriginalFilename\", \"${file_name}\""
+      "VALUE \"CompanyName\", \"${holders}\""
+      "VALUE \"LegalCopyright\", \"${copyright}\"")
     if(NOT resources MATCHES "${pattern}")
       string(APPEND wrong "  ${file_name}: no match for ${pattern}\n")
     endif()
   endforeach()
+  set(identity "<assemblyIdentity type=\"\"win32\"\" name=\"\"gapfind[.]${name}\"\"")
+  string(APPEND identity " version=\"\"${manifest_version}\"\"")
+  string(APPEND identity " processorArchitecture=\"\"amd64\"\"/>")
   foreach(pattern IN ITEMS
+      "${identity}"
       "<activeCodePage [^>]*>UTF-8</activeCodePage>"
       "<longPathAware [^>]*>true</longPathAware>"
       "<requestedExecutionLevel level=\"\"asInvoker\"\""
