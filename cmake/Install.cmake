@@ -9,12 +9,17 @@
 # gapfind_installed_files, every file installed, both relative to the prefix.
 
 include(GNUInstallDirs)
+# Directories as Debian wants them whatever the umask: rwxr-xr-x.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 
 # The generated files are made while configuring; a change to a source
 # configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/NEWS.md"
-  "${PROJECT_SOURCE_DIR}/man/gapfind_stdin.1")
+  "${PROJECT_SOURCE_DIR}/man/gapfind_stdin.1"
+  "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
   gapfind_stdin${CMAKE_EXECUTABLE_SUFFIX})
@@ -63,7 +68,10 @@ configure_file(man/gapfind.1.in "${staged}/gapfind.1" @ONLY)
 gzip_file("${staged}/gapfind.1" "${staged}/gapfind.1.gz")
 gzip_file("${PROJECT_SOURCE_DIR}/man/gapfind_stdin.1"
   "${staged}/gapfind_stdin.1.gz")
-gzip_file("${PROJECT_SOURCE_DIR}/NEWS.md" "${staged}/changelog.gz")
+include(cmake/DebianChangelog.cmake)
+debian_changelog("${PROJECT_SOURCE_DIR}/NEWS.md" "${staged}/changelog"
+  ${PROJECT_NAME} "${CPACK_PACKAGE_CONTACT}")
+gzip_file("${staged}/changelog" "${staged}/changelog.gz")
 
 # The license in Debian's machine-readable copyright format: the holders from
 # the copyright line, then the license's text from its permission notice on,

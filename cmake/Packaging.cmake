@@ -4,7 +4,7 @@
 #
 # Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
 # last commit's time), cpack gives every member that time, and the staged
-# files' permissions come from the install rules, not the umask, so two
+# files' permissions come from cmake/Install.cmake, not the umask, so two
 # builds of one commit give the same bytes.
 
 set(CPACK_PACKAGE_NAME gapfind)
@@ -20,9 +20,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 difference between any two of them. gapfind takes the file's name as its
 argument, gapfind_stdin as the first word on standard input.")
 set(CPACK_STRIP_FILES ON)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

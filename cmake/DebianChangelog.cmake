@@ -1,0 +1,65 @@
+# A native Debian package's changelog.gz is read as a Debian changelog, so
+# NEWS.md goes into the .deb in that form: one entry a release, each of its
+# items a "*" line, signed by the maintainer on the release's day.
+#
+# NEWS.md's form: "## VERSION (YYYY-MM-DD)" opens a release, "- " an item,
+# and a line indented by two spaces goes on with the item; other lines are
+# left out.
+
+# debian_date(out date): the RFC 2822 form of `date`, YYYY-MM-DD, at
+# midnight UTC, as a changelog's signature line wants it.
+function(debian_date out date)
+  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" matched "${date}")
+  if(NOT matched)
+    message(FATAL_ERROR "NEWS.md: '${date}' is not a date YYYY-MM-DD")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  set(month ${CMAKE_MATCH_2})
+  set(day ${CMAKE_MATCH_3})
+  # Sakamoto's weekday: 0 is Sunday; January and February count as months of
+  # the year before.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday
+    "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  if(day LESS 10)
+    set(day "0${day}")
+  endif()
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000"
+    PARENT_SCOPE)
+endfunction()
+
+# debian_changelog(news output package maintainer): writes NEWS.md `news` as
+# the Debian changelog `output` of `package`, signed by `maintainer`.
+function(debian_changelog news output package maintainer)
+  file(STRINGS "${news}" lines)
+  set(text "")
+  set(signature "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
+      set(version ${CMAKE_MATCH_1})
+      debian_date(date ${CMAKE_MATCH_2})
+      string(APPEND text "${signature}"
+        "${package} (${version}) unstable; urgency=medium\n\n")
+      set(signature "\n -- ${maintainer}  ${date}\n\n")
+    elseif(signature AND line MATCHES "^- (.*)$")
+      string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    elseif(signature AND line MATCHES "^  (.*)$")
+      string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  if(NOT signature)
+    message(FATAL_ERROR "${news} names no release")
+  endif()
+  string(REGEX REPLACE "\n+$" "\n" text "${text}${signature}")
+  file(WRITE "${output}" "${text}")
+endfunction()
