@@ -6,9 +6,10 @@
 # others on an indented line below (the header row is left out).
 #
 # Called as cmake -DSOURCE=README.md -DOUTPUT=README.txt -DVERSION=x.y.z
-# "-DSECTIONS=Title|Title..." -P ReadmeText.cmake: the text before README.md's
-# first section, then the sections with those titles, in that order, each up
-# to the next heading of its level or above. A title not found fails.
+# "-DSECTIONS=Title|Title..." -P ReadmeText.cmake: README.md's title with the
+# version, then the sections with those titles, in that order, each up to the
+# next heading of its level or above. A title not found fails. The text
+# before the first section, which shows a Unix shell, is left out.
 #
 # Lines are handled without CMake lists, which would split them at each
 # semicolon and bracket.
@@ -51,14 +52,13 @@ file(READ "${SOURCE}" rest)
 string(REPLACE "\r\n" "\n" rest "${rest}")
 string(REPLACE "|" ";" titles "${SECTIONS}")
 
-# The section being copied: "preamble" (ended by any heading after the
-# title), a title of SECTIONS, or empty; its heading level; whether a code
-# block or a table is open.
-set(current preamble)
+# The section being copied: a title of SECTIONS, or empty; its heading
+# level; whether a code block or a table is open.
+set(current "")
 set(current_level 6)
 set(in_code FALSE)
 set(in_table FALSE)
-set(text_preamble "")
+set(text_title "")
 while(NOT rest STREQUAL "")
   string(FIND "${rest}" "\n" end)
   if(end LESS 0)
@@ -81,8 +81,8 @@ while(NOT rest STREQUAL "")
   if(NOT in_code AND line MATCHES "^(#+) (.+)$")
     string(LENGTH "${CMAKE_MATCH_1}" level)
     set(title "${CMAKE_MATCH_2}")
-    if(current STREQUAL "preamble" AND text_preamble STREQUAL "")
-      append_heading(text_preamble "${title} ${VERSION}" "=")
+    if(text_title STREQUAL "")
+      append_heading(text_title "${title} ${VERSION}" "=")
       continue()
     endif()
     if(current AND level LESS_EQUAL current_level)
@@ -132,7 +132,7 @@ while(NOT rest STREQUAL "")
   string(APPEND text_${current} "${line}\n")
 endwhile()
 
-set(text "${text_preamble}\n")
+set(text "${text_title}\n")
 foreach(title IN LISTS titles)
   if(NOT DEFINED "text_${title}")
     message(FATAL_ERROR "${SOURCE} has no section '${title}'")
