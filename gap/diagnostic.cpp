@@ -59,9 +59,9 @@ bool is_plain_ascii(unsigned char c) {
 // A byte that can only follow the first byte of a UTF-8 character.
 bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
-// The length of the UTF-8 character at name[i], whose first byte is not
-// ASCII; 0 when the bytes there are not a valid, shortest-form encoding of a
-// scalar value.
+// The length of the UTF-8 character of two to four bytes at name[i]; 0 when
+// the bytes there are not a valid, shortest-form encoding of a scalar value
+// of that many bytes, as for an ASCII byte.
 std::size_t utf8_length(std::string_view name, std::size_t i) {
   const auto byte = [name, i](std::size_t k) {
     return static_cast<unsigned char>(i + k < name.size() ? name[i + k] : 0);
@@ -141,12 +141,17 @@ std::size_t printable_length(std::string_view name, std::size_t i) {
 }
 
 // The start of `name` that fits max_quoted_name_bytes, not splitting a
-// character: a cut moves back over up to three continuation bytes.
+// character: the cut moves back to the first byte of a valid character that
+// it would split. Bytes that belong to no character are kept up to the cut.
 std::string_view cut_name(std::string_view name) {
-  std::size_t end = max_quoted_name_bytes;
-  for (int k = 0;
-       k < 3 && is_continuation(static_cast<unsigned char>(name[end])); ++k) {
-    --end;
+  const std::size_t end = max_quoted_name_bytes;
+  // A character is at most 4 bytes, so one that is split starts at most 3
+  // bytes before the cut.
+  for (std::size_t start = end - 1; start + 3 >= end; --start) {
+    if (!is_continuation(static_cast<unsigned char>(name[start]))) {
+      const bool split = start + utf8_length(name, start) > end;
+      return name.substr(0, split ? start : end);
+    }
   }
   return name.substr(0, end);
 }

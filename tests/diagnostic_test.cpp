@@ -122,6 +122,15 @@ TEST(Diagnostic, QuoteNameAsCoreutilsDo) {
       {std::string(256, 'a'), std::string(256, 'a')},
       {long_name, "'" + std::string(256, 'a') + "'..."},
       {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
+      // Bytes that belong to no character are not stepped back over.
+      {std::string(256, 'x') + "\x80", "'" + std::string(256, 'x') + "'..."},
+      {std::string(253, 'x') + "\x80\x80\x80\x80",
+       "'" + std::string(253, 'x') + "'$'\\200\\200\\200'..."},
+      {std::string(255, 'x') + "\xe2\x80x",
+       "'" + std::string(255, 'x') + "'$'\\342'..."},
+      // A four-byte character split by the cut goes whole.
+      {std::string(254, 'x') + "\xf0\x9f\x98\x80",
+       "'" + std::string(254, 'x') + "'..."},
   };
   for (const Row &row : table) {
     EXPECT_EQ(gap::quote_name(row.name), row.text) << gap::quote(row.name);
