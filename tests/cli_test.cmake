@@ -155,6 +155,45 @@ check(utf16_file STATUS 2
   STDERR "gapfind: utf16.txt: UTF-16 text; save it as UTF-8${nl}"
   COMMAND "${GAPFIND}" utf16.txt)
 
+# Files long enough for the vector merge kernels, whose gaps are known
+# without sorting: from below zero the values step by 7, but for one step of
+# 3 a third of the way up, so the gap is 3 in any order, and 0 when all are
+# equal (to the largest value, with which the kernels pad their lanes). The
+# random order takes every 2011th value, wrapping round: 2011 shares no
+# factor with the counts, so each value comes once.
+foreach(count 64 1001 5000)
+  math(EXPR last "${count} - 1")
+  math(EXPR third "${count} / 3")
+  foreach(order sorted reversed random equal)
+    set(text "${count}\n")
+    foreach(position RANGE ${last})
+      if(order STREQUAL "reversed")
+        math(EXPR rank "${last} - ${position}")
+      elseif(order STREQUAL "random")
+        math(EXPR rank "${position} * 2011 % ${count}")
+      else()
+        set(rank ${position})
+      endif()
+      if(order STREQUAL "equal")
+        set(value 2147483647)
+      elseif(rank GREATER third)
+        math(EXPR value "7 * (${rank} - ${third}) - 4")
+      else()
+        math(EXPR value "7 * (${rank} - ${third})")
+      endif()
+      string(APPEND text "${value}\n")
+    endforeach()
+    file(WRITE "${WORK}/${order}_${count}.txt" "${text}")
+    if(order STREQUAL "equal")
+      set(gap 0)
+    else()
+      set(gap 3)
+    endif()
+    check(${order}_${count} IN "${WORK}" STDOUT "${gap}"
+      COMMAND "${GAPFIND}" "${order}_${count}.txt")
+  endforeach()
+endforeach()
+
 # A word longer than any name the system can open.
 if(WINDOWS)
   set(max_name_bytes 98301)
@@ -239,8 +278,10 @@ if test "$status" -gt 128; then kill -l "$status"; else echo "exit $status"; fi]
 endif()
 
 # The rest runs the Linux programs through sh: names no Windows file can
-# have, closed and odd standard inputs, FIFOs and address-space limits.
-if(WINDOWS)
+# have, closed and odd standard inputs, FIFOs and address-space limits. An
+# emulator would not run the programs that sh starts, and would reserve the
+# address space that the limits leave.
+if(WINDOWS OR emulator)
   message("skip the Linux cases")
 else()
   include("${CMAKE_CURRENT_LIST_DIR}/cli_linux_cases.cmake")
