@@ -9,7 +9,34 @@
 #include "apps/error_stream.h"
 #include "gap/diagnostic.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace gap {
+namespace {
+
+// The errno that says why the write to standard output just failed.
+// Windows' C runtime gives a pipe whose reader has gone as EINVAL; the
+// system's own error tells it from a real EINVAL.
+int write_failure_cause() {
+#ifdef _WIN32
+  if (errno == EINVAL) {
+    switch (GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    default:
+      break;
+    }
+  }
+#endif
+  return errno != 0 ? errno : EIO;
+}
+
+} // namespace
 
 void complain(std::string_view program, std::string_view message) {
   std::string line(program);
@@ -41,8 +68,8 @@ int report(std::string_view program, std::string_view file_name,
   // can still say so and fail.
   if (std::fwrite(digits, 1, length, stdout) != length ||
       std::fflush(stdout) != 0) {
-    const int cause = errno != 0 ? errno : EIO;
-    complain(program, std::string("write error: ") + std::strerror(cause));
+    complain(program, std::string("write error: ") +
+                          std::strerror(write_failure_cause()));
     return exit_failure;
   }
   return exit_success;

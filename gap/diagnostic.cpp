@@ -59,10 +59,10 @@ bool is_plain_ascii(unsigned char c) {
 // A byte that can only follow the first byte of a UTF-8 character.
 bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
-// The length of the printable UTF-8 character at name[i], whose first byte
-// is not ASCII; 0 when the bytes there are not a valid, shortest-form
-// encoding of a scalar value, or encode a C1 control (U+0080 to U+009F).
-std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
+// The length of the UTF-8 character of two to four bytes at name[i]; 0 when
+// the bytes there are not a valid, shortest-form encoding of a scalar value
+// of that many bytes, as for an ASCII byte.
+std::size_t utf8_length(std::string_view name, std::size_t i) {
   const auto byte = [name, i](std::size_t k) {
     return static_cast<unsigned char>(i + k < name.size() ? name[i + k] : 0);
   };
@@ -72,10 +72,7 @@ std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
   unsigned char low = 0x80;
   unsigned char high = 0xbf;
   std::size_t length = 0;
-  if (lead == 0xc2) {
-    length = 2;
-    low = 0xa0; // C2 80 to C2 9F are the C1 controls
-  } else if (lead > 0xc2 && lead <= 0xdf) {
+  if (lead >= 0xc2 && lead <= 0xdf) {
     length = 2;
   } else if (lead >= 0xe0 && lead <= 0xef) {
     length = 3;
@@ -99,6 +96,40 @@ std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
   return length;
 }
 
+// The scalar value of the valid UTF-8 character name[i, i + length).
+char32_t code_point(std::string_view name, std::size_t i, std::size_t length) {
+  static constexpr unsigned char lead_bits[] = {0, 0, 0x1f, 0x0f, 0x07};
+  char32_t value = static_cast<unsigned char>(name[i]) & lead_bits[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    value = (value << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3f);
+  }
+  return value;
+}
+
+// Characters that a terminal may act on or shows as nothing, or that break
+// the line or turn the text after them around in a viewer that follows
+// Unicode: the C1 controls, the line and paragraph separators, the
+// bidirectional controls, the other invisible format characters and the
+// noncharacters.
+bool is_hidden(char32_t c) {
+  const auto in = [c](char32_t first, char32_t last) {
+    return c >= first && c <= last;
+  };
+  return in(0x80, 0x9f) || c == 0xad || in(0x200b, 0x200f) ||
+         in(0x2028, 0x202e) || in(0x2060, 0x2064) || in(0x2066, 0x2069) ||
+         c == 0xfeff || in(0xfdd0, 0xfdef) || (c & 0xfffe) == 0xfffe;
+}
+
+// The length of the printable UTF-8 character at name[i], whose first byte
+// is not ASCII; 0 when it is not valid UTF-8 or is hidden.
+std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
+  const std::size_t length = utf8_length(name, i);
+  if (length == 0 || is_hidden(code_point(name, i, length))) {
+    return 0;
+  }
+  return length;
+}
+
 // How long the printable unit at name[i] is: 1 for a printable ASCII byte,
 // the length of a printable UTF-8 character, or 0 for a byte to escape.
 std::size_t printable_length(std::string_view name, std::size_t i) {
@@ -110,12 +141,17 @@ std::size_t printable_length(std::string_view name, std::size_t i) {
 }
 
 // The start of `name` that fits max_quoted_name_bytes, not splitting a
-// character: a cut moves back over up to three continuation bytes.
+// character: the cut moves back to the first byte of a valid character that
+// it would split. Bytes that belong to no character are kept up to the cut.
 std::string_view cut_name(std::string_view name) {
-  std::size_t end = max_quoted_name_bytes;
-  for (int k = 0;
-       k < 3 && is_continuation(static_cast<unsigned char>(name[end])); ++k) {
-    --end;
+  const std::size_t end = max_quoted_name_bytes;
+  // A character is at most 4 bytes, so one that is split starts at most 3
+  // bytes before the cut.
+  for (std::size_t start = end - 1; start + 3 >= end; --start) {
+    if (!is_continuation(static_cast<unsigned char>(name[start]))) {
+      const bool split = start + utf8_length(name, start) > end;
+      return name.substr(0, split ? start : end);
+    }
   }
   return name.substr(0, end);
 }

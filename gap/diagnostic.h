@@ -29,9 +29,11 @@ std::string quote(std::string_view bytes, bool truncated = false);
 // bare when it holds only letters, digits, "%+,-./:=@_" and valid printable
 // non-ASCII UTF-8; otherwise in single
 // quotes, or double quotes when that spares escaping a single quote, with
-// each control byte and each byte that is not valid UTF-8 written as $'\n' or
-// $'\ooo' outside the quotes. A name longer than max_quoted_name_bytes is cut
-// at a character boundary, always quoted, and "..." follows.
+// each control byte, each byte that is not valid UTF-8 and each byte of an
+// invisible, line-breaking or bidirectional character or a noncharacter
+// written as $'\n' or $'\ooo' outside the quotes. A name longer than
+// max_quoted_name_bytes is cut there, or before a character the cut would
+// split, always quoted, and "..." follows.
 std::string quote_name(std::string_view name);
 
 } // namespace gap

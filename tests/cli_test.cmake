@@ -55,10 +55,12 @@ function(expect_bytes stream file expected)
 endfunction()
 
 # check(NAME [IN dir] [STDIN text | STDIN_FILE path] [STDOUT text]
-#       [STDERR text] [STATUS n] [OUTPUT_FILE path] COMMAND program args...)
-# runs the program in DATA, or in `dir`.
+#       [STDERR text] [STATUS n] [OUTPUT_FILE path] [HOST]
+#       COMMAND program args...)
+# runs the program in DATA, or in `dir`, through the emulator, or without it
+# with HOST (a host script that calls the emulator itself).
 function(check name)
-  cmake_parse_arguments(PARSE_ARGV 1 case ""
+  cmake_parse_arguments(PARSE_ARGV 1 case "HOST"
     "IN;STDIN;STDIN_FILE;STDOUT;STDERR;STATUS;OUTPUT_FILE" "COMMAND")
   set(input "${WORK}/${name}.stdin")
   set(output "${WORK}/${name}.stdout")
@@ -77,7 +79,11 @@ function(check name)
   if(NOT case_STATUS)
     set(case_STATUS 0)
   endif()
-  execute_process(COMMAND ${emulator} ${case_COMMAND}
+  set(runner "${emulator}")
+  if(case_HOST)
+    set(runner "")
+  endif()
+  execute_process(COMMAND ${runner} ${case_COMMAND}
     WORKING_DIRECTORY "${case_IN}" INPUT_FILE "${input}"
     OUTPUT_FILE "${output}" ERROR_FILE "${error}" RESULT_VARIABLE status)
   set(wrong "")
@@ -149,6 +155,45 @@ check(utf16_file STATUS 2
   STDERR "gapfind: utf16.txt: UTF-16 text; save it as UTF-8${nl}"
   COMMAND "${GAPFIND}" utf16.txt)
 
+# Files long enough for the vector merge kernels, whose gaps are known
+# without sorting: from below zero the values step by 7, but for one step of
+# 3 a third of the way up, so the gap is 3 in any order, and 0 when all are
+# equal (to the largest value, with which the kernels pad their lanes). The
+# random order takes every 2011th value, wrapping round: 2011 shares no
+# factor with the counts, so each value comes once.
+foreach(count 64 1001 5000)
+  math(EXPR last "${count} - 1")
+  math(EXPR third "${count} / 3")
+  foreach(order sorted reversed random equal)
+    set(text "${count}\n")
+    foreach(position RANGE ${last})
+      if(order STREQUAL "reversed")
+        math(EXPR rank "${last} - ${position}")
+      elseif(order STREQUAL "random")
+        math(EXPR rank "${position} * 2011 % ${count}")
+      else()
+        set(rank ${position})
+      endif()
+      if(order STREQUAL "equal")
+        set(value 2147483647)
+      elseif(rank GREATER third)
+        math(EXPR value "7 * (${rank} - ${third}) - 4")
+      else()
+        math(EXPR value "7 * (${rank} - ${third})")
+      endif()
+      string(APPEND text "${value}\n")
+    endforeach()
+    file(WRITE "${WORK}/${order}_${count}.txt" "${text}")
+    if(order STREQUAL "equal")
+      set(gap 0)
+    else()
+      set(gap 3)
+    endif()
+    check(${order}_${count} IN "${WORK}" STDOUT "${gap}"
+      COMMAND "${GAPFIND}" "${order}_${count}.txt")
+  endforeach()
+endforeach()
+
 # A word longer than any name the system can open.
 if(WINDOWS)
   set(max_name_bytes 98301)
@@ -187,15 +232,56 @@ check(long_path IN "${WORK}" STDOUT "4" COMMAND "${GAPFIND}" "${long_path}")
 check(stdin_long_path IN "${WORK}" STDIN "${long_path}" STDOUT "4"
   COMMAND "${GAPFIND_STDIN}")
 
-if(NOT emulator AND EXISTS /dev/full)
+if(EXISTS /dev/full)
   check(write_error OUTPUT_FILE /dev/full STATUS 2
     STDERR "gapfind: write error: No space left on device${nl}"
     COMMAND "${GAPFIND}" values.txt)
 endif()
 
+# Standard output closed, or its reader gone, through sh: on Linux, or under
+# Wine there. A closed descriptor is a write error.
+if(CMAKE_HOST_UNIX)
+  check(stdout_closed HOST STATUS 2
+    STDERR "gapfind: write error: Bad file descriptor${nl}"
+    COMMAND sh -c [=[exec "$@" values.txt >&-]=] sh ${emulator} "${GAPFIND}")
+
+  # A reader that has gone before the result is written: the program's input
+  # comes only once the reader has closed its end, so the write meets a
+  # closed pipe whatever the timing. The script gets a path to make its two
+  # files from, the program's input and the command; it writes the name of
+  # the signal that ended the command, or its exit status.
+  set(reader_gone [=[w=$1 input=$2
+shift 2
+rm -f "$w.gone" "$w.status"
+{ until test -e "$w.gone"; do sleep 0.01; done; printf '%s\n' "$input"; } |
+  { "$@"; echo $? > "$w.status"; } |
+  { exec <&-; : > "$w.gone"; }
+status=$(cat "$w.status")
+rm -f "$w.gone" "$w.status"
+if test "$status" -gt 128; then kill -l "$status"; else echo "exit $status"; fi]=])
+  if(WINDOWS)
+    # Windows has no SIGPIPE: the write fails, and that is a write error.
+    # (Under Wine a pipe is no file that gapfind could read the values from.)
+    check(stdin_closed_pipe HOST STDOUT "exit 2\n"
+      STDERR "gapfind_stdin: write error: Broken pipe${nl}"
+      COMMAND sh -c "${reader_gone}" sh "${WORK}/stdin_closed_pipe" values.txt
+        ${emulator} "${GAPFIND_STDIN}")
+  else()
+    # As for any Unix tool, SIGPIPE ends the program, quietly.
+    check(closed_pipe HOST STDOUT "PIPE\n"
+      COMMAND sh -c "${reader_gone}" sh "${WORK}/closed_pipe" "2 1 5"
+        ${emulator} "${GAPFIND}" /dev/stdin)
+    check(stdin_closed_pipe HOST STDOUT "PIPE\n"
+      COMMAND sh -c "${reader_gone}" sh "${WORK}/stdin_closed_pipe" values.txt
+        ${emulator} "${GAPFIND_STDIN}")
+  endif()
+endif()
+
 # The rest runs the Linux programs through sh: names no Windows file can
-# have, closed and odd standard inputs, FIFOs and address-space limits.
-if(WINDOWS)
+# have, closed and odd standard inputs, FIFOs and address-space limits. An
+# emulator would not run the programs that sh starts, and would reserve the
+# address space that the limits leave.
+if(WINDOWS OR emulator)
   message("skip the Linux cases")
 else()
   include("${CMAKE_CURRENT_LIST_DIR}/cli_linux_cases.cmake")

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -107,12 +109,74 @@ TEST(Diagnostic, QuoteNameAsCoreutilsDo) {
       {"\xed\xa0\x80", "''$'\\355\\240\\200'"}, // a surrogate
       {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"}, // past U+10FFFF
       {"\xc2\x85", "''$'\\302\\205'"}, // C1 control: next line
+      {"a\xe2\x80\xa8"
+       "b",
+       "'a'$'\\342\\200\\250''b'"}, // line separator
+      {"\xe2\x80\xae"
+       "txt.exe",
+       "''$'\\342\\200\\256''txt.exe'"}, // right-to-left override
+      {"\xef\xbb\xbf"
+       "v",
+       "''$'\\357\\273\\277''v'"},              // zero-width no-break space
+      {"\xef\xbf\xbf", "''$'\\357\\277\\277'"}, // noncharacter U+FFFF
       {std::string(256, 'a'), std::string(256, 'a')},
       {long_name, "'" + std::string(256, 'a') + "'..."},
       {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
+      // Bytes that belong to no character are not stepped back over.
+      {std::string(256, 'x') + "\x80", "'" + std::string(256, 'x') + "'..."},
+      {std::string(253, 'x') + "\x80\x80\x80\x80",
+       "'" + std::string(253, 'x') + "'$'\\200\\200\\200'..."},
+      {std::string(255, 'x') + "\xe2\x80x",
+       "'" + std::string(255, 'x') + "'$'\\342'..."},
+      // A four-byte character split by the cut goes whole.
+      {std::string(254, 'x') + "\xf0\x9f\x98\x80",
+       "'" + std::string(254, 'x') + "'..."},
   };
   for (const Row &row : table) {
     EXPECT_EQ(gap::quote_name(row.name), row.text) << gap::quote(row.name);
+  }
+}
+
+// The UTF-8 bytes of the scalar value `c`.
+std::string utf8(std::uint32_t c) {
+  const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
+  if (c < 0x80) {
+    return {byte(c)};
+  }
+  if (c < 0x800) {
+    return {byte(0xc0 | c >> 6), byte(0x80 | (c & 0x3f))};
+  }
+  if (c < 0x10000) {
+    return {byte(0xe0 | c >> 12), byte(0x80 | ((c >> 6) & 0x3f)),
+            byte(0x80 | (c & 0x3f))};
+  }
+  return {byte(0xf0 | c >> 18), byte(0x80 | ((c >> 12) & 0x3f)),
+          byte(0x80 | ((c >> 6) & 0x3f)), byte(0x80 | (c & 0x3f))};
+}
+
+// The ends of each range of invisible, line-breaking and bidirectional
+// characters and of the noncharacters are escaped, every byte of them, so
+// that the message holds only ASCII; their neighbours show as they are.
+TEST(Diagnostic, QuoteNameEscapesHiddenCharactersOnly) {
+  const std::vector<std::uint32_t> hidden = {
+      0x80,    0x9f,    0xad,    0x200b,   0x200d,  0x200e, 0x200f,
+      0x2028,  0x2029,  0x202a,  0x202e,   0x2060,  0x2064, 0x2066,
+      0x2069,  0xfdd0,  0xfdef,  0xfeff,   0xfffe,  0xffff, 0x1fffe,
+      0x1ffff, 0xefffe, 0xeffff, 0x10fffe, 0x10ffff};
+  const std::vector<std::uint32_t> shown = {
+      0xa0,   0xac,   0xae,   0x200a,  0x2010,  0x2027,
+      0x202f, 0x205f, 0x2065, 0x206a,  0xfdcf,  0xfdf0,
+      0xfefe, 0xff00, 0xfffd, 0x1fffd, 0x20000, 0x10fffd};
+  for (const std::uint32_t c : hidden) {
+    const std::string text = gap::quote_name("a" + utf8(c));
+    EXPECT_EQ(text.substr(0, 5), "'a'$'") << std::hex << c;
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                            [](char b) { return b >= 0x20 && b < 0x7f; }))
+        << std::hex << c << ": " << gap::quote(text);
+  }
+  for (const std::uint32_t c : shown) {
+    const std::string name = "a" + utf8(c);
+    EXPECT_EQ(gap::quote_name(name), name) << std::hex << c;
   }
 }
 
