@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -18,10 +19,12 @@ namespace {
 #ifdef _WIN32
 using File_Status = struct _stat64;
 
-// _O_TEXT: the C runtime translates CRLF to LF and ends the file at Ctrl-Z,
-// in _read itself, as it does for a file opened with fopen's "r".
+// _O_BINARY: the C runtime's text mode copies every byte to drop the CR of
+// each CRLF (measured under Wine, 10^7 values: a sixth of the run, a quarter
+// with CRLF line ends). The reader takes CR as white space anyway, so only
+// text mode's other rule, the end at Ctrl-Z, is left to File_Source::read.
 int open_for_reading(const char *path) {
-  return _open(path, _O_RDONLY | _O_TEXT);
+  return _open(path, _O_RDONLY | _O_BINARY);
 }
 int status_of(int descriptor, File_Status &status) {
   return _fstat64(descriptor, &status);
@@ -32,6 +35,10 @@ long long read_some(int descriptor, char *into, std::size_t capacity) {
                static_cast<unsigned>(std::min<std::size_t>(capacity, INT_MAX)));
 }
 void close_descriptor(int descriptor) { _close(descriptor); }
+
+// Text mode ends a file at its first Ctrl-Z byte, except on a character
+// device (the console), where the byte passes through.
+constexpr bool text_ends_at_ctrl_z = true;
 #else
 using File_Status = struct stat;
 
@@ -43,7 +50,12 @@ long long read_some(int descriptor, char *into, std::size_t capacity) {
   return ::read(descriptor, into, std::min<std::size_t>(capacity, SSIZE_MAX));
 }
 void close_descriptor(int descriptor) { ::close(descriptor); }
+
+// A Ctrl-Z is a byte like any other.
+constexpr bool text_ends_at_ctrl_z = false;
 #endif
+
+constexpr char ctrl_z = '\x1a';
 
 } // namespace
 
@@ -59,9 +71,13 @@ File_Source::File_Source(const std::string &path) {
     open_error_ = errno != 0 ? errno : ENOENT;
     return;
   }
+  ends_at_ctrl_z_ = text_ends_at_ctrl_z;
   File_Status status{};
   if (status_of(descriptor_, status) != 0) {
     return;
+  }
+  if ((status.st_mode & S_IFMT) == S_IFCHR) {
+    ends_at_ctrl_z_ = false;
   }
   // POSIX opens a directory for reading; it holds no values to read.
   if ((status.st_mode & S_IFMT) == S_IFDIR) {
@@ -77,17 +93,33 @@ File_Source::File_Source(const std::string &path) {
 File_Source::~File_Source() { close(); }
 
 Byte_Source::Block File_Source::read(char *into, std::size_t capacity) {
+  if (at_end_) {
+    return {};
+  }
   while (true) {
     errno = 0;
     const long long bytes = read_some(descriptor_, into, capacity);
     if (bytes >= 0) {
-      return {static_cast<std::size_t>(bytes), 0};
+      return end_at_ctrl_z({into, static_cast<std::size_t>(bytes)});
     }
     // A signal that interrupts a wait for input ends no file.
     if (errno != EINTR) {
       return {0, errno != 0 ? errno : EIO};
     }
   }
+}
+
+// The bytes read, cut at a Ctrl-Z where that ends the file: nothing after
+// it is read.
+Byte_Source::Block File_Source::end_at_ctrl_z(std::string_view bytes) {
+  if (ends_at_ctrl_z_) {
+    const std::size_t end = bytes.find(ctrl_z);
+    if (end != std::string_view::npos) {
+      at_end_ = true;
+      return {end, 0};
+    }
+  }
+  return {bytes.size(), 0};
 }
 
 void File_Source::close() {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gap/value_reader.h"
 
@@ -11,8 +12,8 @@ namespace gap::detail {
 
 class File_Source final : public Byte_Source {
 public:
-  // Opens `path`, unchanged, for reading in text mode, so that platforms
-  // that tell text from bytes translate line ends on the way in.
+  // Opens `path`, unchanged, for reading as a text file: on Windows, where
+  // text files end at a Ctrl-Z byte, the bytes read stop there.
   explicit File_Source(const std::string &path);
   ~File_Source();
   File_Source(const File_Source &) = delete;
@@ -33,8 +34,12 @@ public:
   void close();
 
 private:
+  Block end_at_ctrl_z(std::string_view bytes);
+
   int descriptor_ = -1;
   int open_error_ = 0;
+  bool ends_at_ctrl_z_ = false; // on Windows, but not on the console
+  bool at_end_ = false;         // a Ctrl-Z has ended the file
   std::optional<std::uint64_t> size_bound_;
 };
 

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "gap/diagnostic.h"
+#include "gap/file_source.h"
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
 #include "gap/value_reader.h"
@@ -318,10 +324,10 @@ TEST_F(ValueFile, CannotOpen) {
   }
 }
 
-// The file is opened in text mode: on Windows that ends it at a Ctrl-Z byte,
+// The file is read as text: on Windows that ends it at a Ctrl-Z byte,
 // elsewhere the byte is a token like any other. (CRLF cannot tell: a carriage
 // return is white space either way.)
-TEST_F(ValueFile, OpensInTextMode) {
+TEST_F(ValueFile, ReadsAsText) {
   const gap::Outcome outcome = gap::D(write("3 1 5 \x1a 9"));
 #ifdef _WIN32
   EXPECT_EQ(outcome.error.fault, Fault::too_few_values);
@@ -331,6 +337,76 @@ TEST_F(ValueFile, OpensInTextMode) {
   EXPECT_EQ(outcome.error.token, "\x1a");
 #endif
 }
+
+#ifdef _WIN32
+// The bytes of the file at `path` as the C runtime's text mode reads them.
+std::string read_in_text_mode(const std::string &path) {
+  const int descriptor = _open(path.c_str(), _O_RDONLY | _O_TEXT);
+  EXPECT_GE(descriptor, 0);
+  std::string text;
+  char chunk[4096];
+  int bytes = 0;
+  while ((bytes = _read(descriptor, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(bytes));
+  }
+  _close(descriptor);
+  return text;
+}
+
+void expect_same(const gap::detail::Read_Result &got,
+                 const gap::detail::Read_Result &want) {
+  EXPECT_EQ(got.values, want.values);
+  EXPECT_EQ(got.error.fault, want.error.fault);
+  EXPECT_EQ(got.error.line, want.error.line);
+  EXPECT_EQ(got.error.token, want.error.token);
+  EXPECT_EQ(got.error.token_truncated, want.error.token_truncated);
+  EXPECT_EQ(got.error.expected, want.error.expected);
+  EXPECT_EQ(got.error.found, want.error.found);
+}
+
+// The file is read in binary mode, without text mode's copy that drops the
+// CR of each CRLF, and ends at a Ctrl-Z as text mode ends it. Read in blocks
+// of every size up to its length, so that each CR, LF and Ctrl-Z lands on a
+// block boundary, each file gives what text mode gives: the same values, or
+// the same fault, line and token.
+TEST_F(ValueFile, ReadsWhatTextModeReads) {
+  using namespace std::string_literals;
+  const std::string long_junk(gap::max_quoted_bytes + 5, 'x');
+  const std::vector<std::string> files = {
+      "3\r\n9\r\n1\r\n5\r\n",
+      "3\r9\r\r1\r5\r",
+      "\r\n\r\n3\r\n9\r\n\r1\n\r\n12ab\r\n5",
+      "2\r\n1\r\n2147483648\r\n",
+      "3 9 1 5\x1a junk",
+      "3 9 1 5\x1a",
+      "3\r\n9\r\n1\r\n\x1a\r\n5\r\n",
+      "3 9 1 5\x1a"
+      "7",
+      "3 9 1 ab\x1a"
+      "cd 5",
+      "\x1a"
+      "2 1 3",
+      "\xef\xbb\xbf\x1a"
+      "2 1 3",
+      "\xef\xbb\x1a"
+      "2 1 3",
+      "2\r\n1\r\n" + long_junk + "\x1a" + long_junk,
+      "2 1 4\x1a\x1a 3",
+      "2 1\0 4\x1a 3"s,
+  };
+  for (const std::string &content : files) {
+    const std::string path = write(content);
+    const std::string text = read_in_text_mode(path);
+    for (std::size_t block = 1; block <= content.size() + 1; ++block) {
+      SCOPED_TRACE("'" + content + "', blocks of " + std::to_string(block));
+      gap::detail::File_Source file(path);
+      gap::detail::Memory_Source text_mode(text);
+      expect_same(gap::detail::read_values(file, block),
+                  gap::detail::read_values(text_mode, block));
+    }
+  }
+}
+#endif
 
 #ifdef __linux__
 // A token that never ends: the message is fixed after its first bytes.
