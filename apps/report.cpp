@@ -7,7 +7,7 @@
 #include <string>
 
 #include "apps/error_stream.h"
-#include "gap/diagnostic.h"
+#include "gap/text/diagnostic.h"
 
 namespace gap {
 

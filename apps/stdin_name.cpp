@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "gap/plain_token.h"
+#include "gap/read/plain_token.h"
 
 namespace gap {
 namespace {

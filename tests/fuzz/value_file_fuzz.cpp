@@ -19,8 +19,8 @@
 
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
-#include "gap/plain_token.h"
-#include "gap/value_reader.h"
+#include "gap/read/plain_token.h"
+#include "gap/read/value_reader.h"
 
 namespace {
 

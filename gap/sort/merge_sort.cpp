@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "gap/gap.h"
-#include "gap/huge_pages.h"
-#include "gap/merge_kernel.h"
+#include "gap/platform/huge_pages.h"
+#include "gap/sort/merge_kernel.h"
 
 namespace gap {
 namespace detail {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "gap/value_reader.h"
+#include "gap/read/value_reader.h"
 
 namespace gap::detail {
 

@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 // GCC and Clang compile these functions, and only these, for AVX2; MSVC
 // takes the intrinsics without being told.
@@ -82,7 +82,7 @@ GAPFIND_KERNEL inline void store(Value *to, __m256i v) {
 
 using Vector = __m256i;
 
-#include "gap/merge_network.inc"
+#include "gap/sort/merge_network.inc"
 
 } // namespace
 

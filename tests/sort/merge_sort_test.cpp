@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 namespace gap::detail {
 

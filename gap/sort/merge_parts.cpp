@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 namespace gap::detail {
 

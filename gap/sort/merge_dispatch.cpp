@@ -2,7 +2,7 @@
 #include <array>
 #include <cstddef>
 
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 #if GAPFIND_X86_KERNELS && defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>

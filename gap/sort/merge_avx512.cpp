@@ -12,7 +12,7 @@
 #endif
 #include <immintrin.h>
 
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 // GCC and Clang compile these functions, and only these, for AVX-512F; MSVC
 // takes the intrinsics without being told.
@@ -80,7 +80,7 @@ GAPFIND_KERNEL inline void store(Value *to, __m512i v) {
 
 using Vector = __m512i;
 
-#include "gap/merge_network.inc"
+#include "gap/sort/merge_network.inc"
 
 } // namespace
 

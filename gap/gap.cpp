@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "gap/file_source.h"
-#include "gap/value_reader.h"
+#include "gap/read/file_source.h"
+#include "gap/read/value_reader.h"
 
 namespace gap {
 namespace detail {

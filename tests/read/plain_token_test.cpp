@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/plain_token.h"
+#include "gap/read/plain_token.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gap/value_reader.h"
+#include "gap/read/value_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
-#include "gap/huge_pages.h"
-#include "gap/plain_token.h"
+#include "gap/platform/huge_pages.h"
+#include "gap/read/plain_token.h"
 
 namespace gap::detail {
 namespace {
