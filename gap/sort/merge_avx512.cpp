@@ -12,82 +12,79 @@
 #endif
 #include <immintrin.h>
 
+#include "gap/gap.h"
 #include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_parts.h"
 
-// GCC and Clang compile these functions, and only these, for AVX-512F; MSVC
+// GCC and Clang compile what follows, and only that, for AVX-512F; MSVC
 // takes the intrinsics without being told.
-#if defined(__GNUC__)
-#define GAPFIND_KERNEL __attribute__((target("avx512f")))
-#else
-#define GAPFIND_KERNEL
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))),               \
+                             apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f")
 #endif
+
+#include "gap/sort/merge_network.h"
 
 namespace gap::detail {
 namespace {
 
-constexpr std::size_t lanes = 16;
+struct Avx512_Ops {
+  using Vector = __m512i;
+  static constexpr std::size_t lanes = 16;
 
-// Sorts v ascending, given that it is bitonic (rises, then falls): compare-
-// exchange at distances 8, 4, 2 and 1, keeping the maximum in the upper lane
-// of each pair.
-GAPFIND_KERNEL inline __m512i sort_bitonic(__m512i v) {
-  __m512i other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(1, 0, 3, 2));
-  v = _mm512_mask_max_epi32(_mm512_min_epi32(v, other), 0xFF00, v, other);
-  other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(2, 3, 0, 1));
-  v = _mm512_mask_max_epi32(_mm512_min_epi32(v, other), 0xF0F0, v, other);
-  other = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
-  v = _mm512_mask_max_epi32(_mm512_min_epi32(v, other), 0xCCCC, v, other);
-  other = _mm512_shuffle_epi32(v, _MM_PERM_CDAB);
-  return _mm512_mask_max_epi32(_mm512_min_epi32(v, other), 0xAAAA, v, other);
-}
+  static Vector load(const Value *from) { return _mm512_loadu_si512(from); }
+  static void store(Value *to, Vector v) { _mm512_storeu_si512(to, v); }
 
-// Merges the ascending blocks `kept` and `incoming`: returns the 16 smaller
-// values ascending and leaves the 16 larger in `kept`, ascending. Reversing
-// `incoming` makes the 32 values bitonic; one compare-exchange level splits
-// them into two bitonic halves, every value of the lower at most every value
-// of the upper. Only `kept` carries from block to block, so the reversal of
-// the freshly loaded block stays off that chain.
-GAPFIND_KERNEL inline __m512i merge_block(__m512i &kept, __m512i incoming) {
-  const __m512i reverse =
-      _mm512_set_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i reversed = _mm512_permutexvar_epi32(reverse, incoming);
-  const __m512i lower = _mm512_min_epi32(kept, reversed);
-  kept = sort_bitonic(_mm512_max_epi32(kept, reversed));
-  return sort_bitonic(lower);
-}
+  static __mmask16 first_lanes(std::size_t count) {
+    return static_cast<__mmask16>((1U << count) - 1);
+  }
 
-// The first `count` values at `from` (count <= 16); padding in the other
-// lanes, whose memory is not read.
-GAPFIND_KERNEL inline __m512i load_first(const Value *from, std::size_t count) {
-  const auto lanes_read = static_cast<__mmask16>((1U << count) - 1);
-  return _mm512_mask_loadu_epi32(_mm512_set1_epi32(network_padding), lanes_read,
-                                 from);
-}
+  static Vector load_first(const Value *from, std::size_t count) {
+    return _mm512_mask_loadu_epi32(_mm512_set1_epi32(network_padding),
+                                   first_lanes(count), from);
+  }
 
-// Writes the first `count` lanes of v (count <= 16) to `to`.
-GAPFIND_KERNEL inline void store_first(Value *to, __m512i v,
-                                       std::size_t count) {
-  _mm512_mask_storeu_epi32(to, static_cast<__mmask16>((1U << count) - 1), v);
-}
+  static void store_first(Value *to, Vector v, std::size_t count) {
+    _mm512_mask_storeu_epi32(to, first_lanes(count), v);
+  }
 
-GAPFIND_KERNEL inline __m512i load(const Value *from) {
-  return _mm512_loadu_si512(from);
-}
+  static Vector min(Vector a, Vector b) { return _mm512_min_epi32(a, b); }
+  static Vector max(Vector a, Vector b) { return _mm512_max_epi32(a, b); }
 
-GAPFIND_KERNEL inline void store(Value *to, __m512i v) {
-  _mm512_storeu_si512(to, v);
-}
+  static Vector reverse(Vector v) {
+    return _mm512_permutexvar_epi32(
+        _mm512_set_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+        v);
+  }
 
-using Vector = __m512i;
-
-#include "gap/sort/merge_network.inc"
+  // Compare-exchange at distances 8, 4, 2 and 1, keeping the maximum in the
+  // upper lane of each pair.
+  static Vector sort_bitonic(Vector v) {
+    Vector other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+    v = _mm512_mask_max_epi32(min(v, other), 0xFF00, v, other);
+    other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = _mm512_mask_max_epi32(min(v, other), 0xF0F0, v, other);
+    other = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
+    v = _mm512_mask_max_epi32(min(v, other), 0xCCCC, v, other);
+    other = _mm512_shuffle_epi32(v, _MM_PERM_CDAB);
+    return _mm512_mask_max_epi32(min(v, other), 0xAAAA, v, other);
+  }
+};
 
 } // namespace
 
-GAPFIND_KERNEL void merge_avx512(const Value *left, std::size_t left_count,
-                                 const Value *right, std::size_t right_count,
-                                 Value *out) {
-  merge_network(left, left_count, right, right_count, out);
+void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
+                  std::size_t right_count, Value *out) {
+  network::merge_network<Avx512_Ops>(left, left_count, right, right_count, out);
 }
 
 } // namespace gap::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_scalar.h"
 
 #if GAPFIND_X86_KERNELS && defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
@@ -50,31 +51,49 @@ Cpu_Features cpu_features() {
 }
 #endif
 
-struct Kernel_List {
-  std::array<Merge_Kernel, 3> kernels{};
-  std::size_t count = 0;
+// Every kernel built in, and the supported ones in the order Merge_Sort
+// prefers them.
+struct Kernel_Lists {
+  std::array<Built_Kernel, 4> built{};
+  std::size_t built_count = 0;
+  std::array<Merge_Kernel, 3> supported{};
+  std::size_t supported_count = 0;
+
+  void add(Merge_Kernel kernel, bool runs, bool for_sorting) {
+    built[built_count++] = {kernel, runs};
+    if (runs && for_sorting) {
+      supported[supported_count++] = kernel;
+    }
+  }
 };
 
-Kernel_List find_kernels() {
-  Kernel_List list;
-  list.kernels[list.count++] = {"scalar", merge};
+Kernel_Lists find_kernels() {
+  Kernel_Lists lists;
+  lists.add({"scalar", merge_scalar}, true, true);
+  lists.add({"emulated", merge_emulated}, true, false);
 #if GAPFIND_X86_KERNELS
   const Cpu_Features features = cpu_features();
-  if (features.avx2) {
-    list.kernels[list.count++] = {"avx2", merge_avx2};
-  }
-  if (features.avx512f) {
-    list.kernels[list.count++] = {"avx512", merge_avx512};
-  }
+  lists.add({"avx2", merge_avx2}, features.avx2, true);
+  lists.add({"avx512", merge_avx512}, features.avx512f, true);
 #endif
-  return list;
+  return lists;
+}
+
+const Kernel_Lists &kernel_lists() {
+  static const Kernel_Lists lists = find_kernels();
+  return lists;
 }
 
 } // namespace
 
+std::span<const Built_Kernel> built_kernels() {
+  const Kernel_Lists &lists = kernel_lists();
+  return {lists.built.data(), lists.built_count};
+}
+
 std::span<const Merge_Kernel> supported_kernels() {
-  static const Kernel_List list = find_kernels();
-  return {list.kernels.data(), list.count};
+  const Kernel_Lists &lists = kernel_lists();
+  return {lists.supported.data(), lists.supported_count};
 }
 
 } // namespace gap::detail
