@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "gap/gap.h"
+#include "gap/read/token_syntax.h"
 
 // SSE2 is part of every x86-64 target, so its path needs no check at run
 // time. (ARM64EC defines _M_X64 too, but emulates these intrinsics.)
@@ -35,14 +36,6 @@ inline constexpr std::size_t plain_token_margin = 16;
 // left to the resumable path.
 inline constexpr std::ptrdiff_t max_plain_digits = 18;
 
-inline constexpr std::uint64_t largest_positive = 2147483647;
-inline constexpr std::uint64_t largest_negative = 2147483648;
-
-// Space, tab, line feed, vertical tab, form feed and carriage return.
-inline bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-
 // The value of `magnitude` with a minus sign when `minus` is 1. Only for a
 // magnitude within largest_positive + minus. The sign picks the result by
 // arithmetic, not by a branch, since on random values it is as likely as
@@ -56,10 +49,10 @@ inline Value signed_value(std::uint64_t magnitude, std::uint64_t minus) {
 // byte. Needs only the block's end mark. Returns the end of the token and
 // sets `value`; returns nullptr, having changed nothing, for any other token.
 inline const char *read_plain_value_scalar(const char *p, Value &value) {
-  const bool negative = *p == '-';
+  const bool negative = is_minus(*p);
   // A sign is as likely as not on random values, so a branch on it would be
   // mispredicted half the time; adding the test's result is branch-free.
-  p += static_cast<int>(negative || *p == '+');
+  p += static_cast<int>(is_sign(*p));
   const char *const digits = p;
   std::uint64_t magnitude = 0;
   for (unsigned digit = 0;
@@ -136,8 +129,8 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
   const unsigned spaces = bytes_within(bytes, '\t', '\r' - '\t') |
                           static_cast<unsigned>(_mm_movemask_epi8(
                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-  const auto minus = static_cast<std::uint64_t>(*p == '-');
-  const int sign = static_cast<int>(*p == '-' || *p == '+');
+  const auto minus = static_cast<std::uint64_t>(is_minus(*p));
+  const int sign = static_cast<int>(is_sign(*p));
   // The bits above the window are set in ~digits, so the count of digits
   // stops at the window's end: a run that fills it has no white space bit.
   const int count = std::countr_zero(~digits >> sign);
