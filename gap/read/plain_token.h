@@ -15,11 +15,12 @@
 #include "gap/gap.h"
 #include "gap/read/token_syntax.h"
 
-// SSE2 is part of every x86-64 target, so its path needs no check at run
-// time. (ARM64EC defines _M_X64 too, but emulates these intrinsics.)
-#if defined(__x86_64__) || (defined(_M_X64) && !defined(_M_ARM64EC))
+// The build says whether the SSE2 reader is built (CMakeLists.txt).
+#ifndef GAPFIND_HAVE_SSE2_TOKENS
+#error "the build defines GAPFIND_HAVE_SSE2_TOKENS"
+#endif
+#if GAPFIND_HAVE_SSE2_TOKENS
 #include <emmintrin.h>
-#define GAPFIND_PLAIN_TOKEN_SSE2 1
 #endif
 
 namespace gap::detail {
@@ -71,7 +72,7 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
   return p;
 }
 
-#ifdef GAPFIND_PLAIN_TOKEN_SSE2
+#if GAPFIND_HAVE_SSE2_TOKENS
 
 // The SSE2 reader's window: a plain token and the white space after it must
 // fit in these many bytes from the token's start, so it reads up to 15
@@ -151,7 +152,7 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
 // Reads the plain token at `p` with the fastest reader the target has. It
 // needs plain_token_margin readable bytes on each side of the block.
 inline const char *read_plain_value(const char *p, Value &value) {
-#ifdef GAPFIND_PLAIN_TOKEN_SSE2
+#if GAPFIND_HAVE_SSE2_TOKENS
   return read_plain_value_sse2(p, value);
 #else
   return read_plain_value_scalar(p, value);

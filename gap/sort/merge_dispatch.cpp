@@ -5,7 +5,11 @@
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_scalar.h"
 
-#if GAPFIND_X86_KERNELS && defined(_MSC_VER) && !defined(__clang__)
+// Whether any kernel needs the processor asked what it has.
+#define GAPFIND_VECTOR_KERNELS                                                 \
+  (GAPFIND_HAVE_AVX2_KERNEL || GAPFIND_HAVE_AVX512_KERNEL)
+
+#if GAPFIND_VECTOR_KERNELS && defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
 
@@ -17,7 +21,7 @@ struct Cpu_Features {
   bool avx512f = false;
 };
 
-#if GAPFIND_X86_KERNELS && defined(__GNUC__)
+#if GAPFIND_VECTOR_KERNELS && defined(__GNUC__)
 // The compiler's runtime asks the processor and the operating system: a
 // feature counts only where the system saves its registers.
 Cpu_Features cpu_features() {
@@ -26,7 +30,7 @@ Cpu_Features cpu_features() {
   return {static_cast<bool>(__builtin_cpu_supports("avx2")),
           static_cast<bool>(__builtin_cpu_supports("avx512f"))};
 }
-#elif GAPFIND_X86_KERNELS && defined(_MSC_VER)
+#elif GAPFIND_VECTOR_KERNELS && defined(_MSC_VER)
 // CPUID says what the processor has; XGETBV whether the system saves the
 // 256-bit (bits 1, 2) and 512-bit (bits 5 to 7) register state.
 Cpu_Features cpu_features() {
@@ -71,9 +75,13 @@ Kernel_Lists find_kernels() {
   Kernel_Lists lists;
   lists.add({"scalar", merge_scalar}, true, true);
   lists.add({"emulated", merge_emulated}, true, false);
-#if GAPFIND_X86_KERNELS
+#if GAPFIND_VECTOR_KERNELS
   const Cpu_Features features = cpu_features();
+#endif
+#if GAPFIND_HAVE_AVX2_KERNEL
   lists.add({"avx2", merge_avx2}, features.avx2, true);
+#endif
+#if GAPFIND_HAVE_AVX512_KERNEL
   lists.add({"avx512", merge_avx512}, features.avx512f, true);
 #endif
   return lists;

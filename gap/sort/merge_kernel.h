@@ -9,11 +9,10 @@
 
 #include "gap/gap.h"
 
-// The vector kernels are written for x86-64 with GCC, Clang or MSVC.
-#if defined(__x86_64__) || defined(_M_X64)
-#define GAPFIND_X86_KERNELS 1
-#else
-#define GAPFIND_X86_KERNELS 0
+// The build says which vector kernels are built (CMakeLists.txt).
+#if !defined(GAPFIND_HAVE_AVX2_KERNEL) || !defined(GAPFIND_HAVE_AVX512_KERNEL)
+#error                                                                         \
+    "the build defines GAPFIND_HAVE_AVX2_KERNEL and GAPFIND_HAVE_AVX512_KERNEL"
 #endif
 
 namespace gap::detail {
@@ -38,9 +37,11 @@ struct Merge_Kernel {
 // plain C++, for the tests.
 void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out);
-#if GAPFIND_X86_KERNELS
+#if GAPFIND_HAVE_AVX2_KERNEL
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out);
+#endif
+#if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
 #endif

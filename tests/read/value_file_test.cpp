@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gap/text/diagnostic.h"
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
 #include "gap/read/value_reader.h"
+#include "gap/text/diagnostic.h"
 
 namespace {
 
