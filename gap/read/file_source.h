@@ -1,6 +1,6 @@
 // A value file opened by name, read straight into the reader's blocks.
-#ifndef GAPFIND_FILE_SOURCE_H
-#define GAPFIND_FILE_SOURCE_H
+#ifndef GAPFIND_READ_FILE_SOURCE_H
+#define GAPFIND_READ_FILE_SOURCE_H
 
 #include <optional>
 #include <string>

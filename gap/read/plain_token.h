@@ -5,8 +5,8 @@
 // else (and a token that runs into the next block) is left to the reader's
 // resumable path, so these readers only need to be right about plain tokens
 // and to refuse every other one.
-#ifndef GAPFIND_PLAIN_TOKEN_H
-#define GAPFIND_PLAIN_TOKEN_H
+#ifndef GAPFIND_READ_PLAIN_TOKEN_H
+#define GAPFIND_READ_PLAIN_TOKEN_H
 
 #include <bit>
 #include <cstddef>

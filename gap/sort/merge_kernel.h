@@ -1,7 +1,7 @@
 // The merge step of Merge_Sort, in a plain version and in vector versions
 // for the processors that have them, chosen once at run time.
-#ifndef GAPFIND_MERGE_KERNEL_H
-#define GAPFIND_MERGE_KERNEL_H
+#ifndef GAPFIND_SORT_MERGE_KERNEL_H
+#define GAPFIND_SORT_MERGE_KERNEL_H
 
 #include <cstddef>
 #include <cstdint>
