@@ -1,18 +1,16 @@
 // gapfind_stdin: reads a value file's name as the first word on standard
 // input and writes the minimum gap of that file.
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 
+#include "apps/memory_guard.h"
 #include "apps/report.h"
 #include "apps/stdin_name.h"
 #include "gap/gap.h"
 
 namespace {
 
-constexpr const char *program = "gapfind_stdin";
+constexpr char program[] = "gapfind_stdin";
 
 // Reads the name and has its file reported on; returns the exit status.
 int run() {
@@ -36,18 +34,4 @@ int run() {
 
 } // namespace
 
-int main() {
-  // D keeps its own memory faults to itself; the name and the message may
-  // still find none to be had. Throwing takes memory too: where even the
-  // runtime's reserve for that could not be had at start, a std::bad_alloc
-  // ends in std::terminate instead of the catch below.
-  std::set_terminate([] {
-    gap::out_of_memory(program);
-    std::_Exit(gap::exit_failure);
-  });
-  try {
-    return run();
-  } catch (const std::bad_alloc &) {
-    return gap::out_of_memory(program);
-  }
-}
+int main() { return gap::run_guarded<program>(run); }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "apps/error_stream.h"
-#include "gap/diagnostic.h"
+#include "gap/text/diagnostic.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "gap/plain_token.h"
+#include "gap/read/token_syntax.h"
 
 namespace gap {
 namespace {

@@ -2,13 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
 
-#include "gap/file_source.h"
-#include "gap/value_reader.h"
-
-namespace gap {
-namespace detail {
+namespace gap::detail {
 
 Gap minimum_gap(const Value *sorted, std::size_t count) {
   // In sorted order each difference is the larger minus the smaller, between
@@ -37,25 +32,4 @@ Outcome sort_and_find_gap(std::vector<Value> &values) {
   return outcome;
 }
 
-} // namespace detail
-
-// D's interface gives it its own copy of the name, which a caller may move in.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-Outcome D(std::string file_name) {
-  Outcome outcome;
-  detail::File_Source file(file_name);
-  if (file.open_error() != 0) {
-    outcome.error.fault = Fault::cannot_open;
-    outcome.error.os_error = file.open_error();
-    return outcome;
-  }
-  detail::Read_Result read = detail::read_values(file);
-  file.close();
-  if (read.error.fault != Fault::none) {
-    outcome.error = std::move(read.error);
-    return outcome;
-  }
-  return detail::sort_and_find_gap(read.values);
-}
-
-} // namespace gap
+} // namespace gap::detail

@@ -19,8 +19,8 @@
 
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
-#include "gap/plain_token.h"
-#include "gap/value_reader.h"
+#include "gap/read/plain_token.h"
+#include "gap/read/value_reader.h"
 
 namespace {
 
@@ -206,11 +206,11 @@ void check_plain_readers(std::string_view bytes) {
     std::size_t longest_token; // with its sign and the white space after it
   };
   const Reader readers[] = {
-      {gap::detail::read_plain_value_scalar, gap::detail::max_plain_digits,
-       gap::detail::max_plain_digits + 2},
-#ifdef GAPFIND_PLAIN_TOKEN_SSE2
-      {gap::detail::read_plain_value_sse2, gap::detail::plain_token_window - 1,
-       gap::detail::plain_token_window},
+    {gap::detail::read_plain_value_scalar, gap::detail::max_plain_digits,
+     gap::detail::max_plain_digits + 2},
+#if GAPFIND_HAVE_SSE2_TOKENS
+    {gap::detail::read_plain_value_sse2, gap::detail::plain_token_window - 1,
+     gap::detail::plain_token_window},
 #endif
   };
   const std::string margin(gap::detail::plain_token_margin, '9');

@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "gap/huge_pages.h"
+#include "gap/platform/huge_pages.h"
 
 namespace gap::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "gap/diagnostic.h"
+#include "gap/text/diagnostic.h"
 
 #include <cstring>
 

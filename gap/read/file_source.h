@@ -1,12 +1,12 @@
 // A value file opened by name, read straight into the reader's blocks.
-#ifndef GAPFIND_FILE_SOURCE_H
-#define GAPFIND_FILE_SOURCE_H
+#ifndef GAPFIND_READ_FILE_SOURCE_H
+#define GAPFIND_READ_FILE_SOURCE_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "gap/value_reader.h"
+#include "gap/read/value_reader.h"
 
 namespace gap::detail {
 

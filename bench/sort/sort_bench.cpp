@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading a value file's count and values from any source of bytes.
-#ifndef GAPFIND_VALUE_READER_H
-#define GAPFIND_VALUE_READER_H
+#ifndef GAPFIND_READ_VALUE_READER_H
+#define GAPFIND_READ_VALUE_READER_H
 
 #include <cstddef>
 #include <cstdint>

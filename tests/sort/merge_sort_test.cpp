@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {
 
 // Test names and messages show a kernel by its name.
-void PrintTo(const Merge_Kernel &kernel, std::ostream *out) {
-  *out << kernel.name;
+void PrintTo(const Built_Kernel &built, std::ostream *out) {
+  *out << built.kernel.name;
 }
 
 } // namespace gap::detail
@@ -39,13 +40,25 @@ Values kernel_sorted(Values values, const gap::detail::Merge_Kernel &kernel) {
   return values;
 }
 
-// Every merge kernel this processor runs, each test once per kernel.
-class MergeKernel : public ::testing::TestWithParam<gap::detail::Merge_Kernel> {
+// Every merge kernel built in, each test once per kernel; one this
+// processor cannot run is reported skipped, by name.
+class MergeKernel : public ::testing::TestWithParam<gap::detail::Built_Kernel> {
+protected:
+  void SetUp() override {
+    if (!GetParam().supported) {
+      GTEST_SKIP() << "this processor does not run the "
+                   << GetParam().kernel.name << " kernel";
+    }
+  }
+
+  [[nodiscard]] const gap::detail::Merge_Kernel &kernel() const {
+    return GetParam().kernel;
+  }
 };
 
 std::string
-kernel_name(const ::testing::TestParamInfo<gap::detail::Merge_Kernel> &info) {
-  return info.param.name;
+kernel_name(const ::testing::TestParamInfo<gap::detail::Built_Kernel> &info) {
+  return info.param.kernel.name;
 }
 
 Values std_sorted(Values values) {
@@ -68,7 +81,7 @@ TEST_P(MergeKernel, SortsTableOfArrays) {
       {highest, highest - 1, lowest + 1, lowest},
   };
   for (const Values &input : table) {
-    EXPECT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
+    EXPECT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
         << "input size " << input.size();
   }
 }
@@ -99,7 +112,7 @@ TEST_P(MergeKernel, MatchesStdSortOnRandomArrays) {
       for (Value &v : input) {
         v = (*distribution)(random);
       }
-      ASSERT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
+      ASSERT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
           << "size " << n;
     }
   }
@@ -129,7 +142,7 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
       for (std::size_t i = 0; i != n; ++i) {
         input[i] = shapes[s](i, n);
       }
-      ASSERT_EQ(kernel_sorted(input, GetParam()), std_sorted(input))
+      ASSERT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
           << "shape " << s << ", size " << n;
     }
   }
@@ -155,10 +168,10 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
         std::sort(right.begin(), right.end());
         Values expected(left.size() + right.size());
         Values got(expected.size());
-        gap::detail::merge(left.data(), left.size(), right.data(), right.size(),
-                           expected.data());
-        GetParam().merge(left.data(), left.size(), right.data(), right.size(),
-                         got.data());
+        gap::detail::merge_scalar(left.data(), left.size(), right.data(),
+                                  right.size(), expected.data());
+        kernel().merge(left.data(), left.size(), right.data(), right.size(),
+                       got.data());
         ASSERT_EQ(got, expected)
             << left_count << " + " << right.size() << ", spread " << spread;
       }
@@ -168,8 +181,8 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKernel, MergeKernel,
-    ::testing::ValuesIn(gap::detail::supported_kernels().begin(),
-                        gap::detail::supported_kernels().end()),
+    ::testing::ValuesIn(gap::detail::built_kernels().begin(),
+                        gap::detail::built_kernels().end()),
     kernel_name);
 
 TEST(MergeSort, SortsWithTheFastestKernel) {

@@ -5,20 +5,22 @@
 // else (and a token that runs into the next block) is left to the reader's
 // resumable path, so these readers only need to be right about plain tokens
 // and to refuse every other one.
-#ifndef GAPFIND_PLAIN_TOKEN_H
-#define GAPFIND_PLAIN_TOKEN_H
+#ifndef GAPFIND_READ_PLAIN_TOKEN_H
+#define GAPFIND_READ_PLAIN_TOKEN_H
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "gap/gap.h"
+#include "gap/read/token_syntax.h"
 
-// SSE2 is part of every x86-64 target, so its path needs no check at run
-// time. (ARM64EC defines _M_X64 too, but emulates these intrinsics.)
-#if defined(__x86_64__) || (defined(_M_X64) && !defined(_M_ARM64EC))
+// The build says whether the SSE2 reader is built (CMakeLists.txt).
+#ifndef GAPFIND_HAVE_SSE2_TOKENS
+#error "the build defines GAPFIND_HAVE_SSE2_TOKENS"
+#endif
+#if GAPFIND_HAVE_SSE2_TOKENS
 #include <emmintrin.h>
-#define GAPFIND_PLAIN_TOKEN_SSE2 1
 #endif
 
 namespace gap::detail {
@@ -35,14 +37,6 @@ inline constexpr std::size_t plain_token_margin = 16;
 // left to the resumable path.
 inline constexpr std::ptrdiff_t max_plain_digits = 18;
 
-inline constexpr std::uint64_t largest_positive = 2147483647;
-inline constexpr std::uint64_t largest_negative = 2147483648;
-
-// Space, tab, line feed, vertical tab, form feed and carriage return.
-inline bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-
 // The value of `magnitude` with a minus sign when `minus` is 1. Only for a
 // magnitude within largest_positive + minus. The sign picks the result by
 // arithmetic, not by a branch, since on random values it is as likely as
@@ -56,10 +50,10 @@ inline Value signed_value(std::uint64_t magnitude, std::uint64_t minus) {
 // byte. Needs only the block's end mark. Returns the end of the token and
 // sets `value`; returns nullptr, having changed nothing, for any other token.
 inline const char *read_plain_value_scalar(const char *p, Value &value) {
-  const bool negative = *p == '-';
+  const bool negative = is_minus(*p);
   // A sign is as likely as not on random values, so a branch on it would be
   // mispredicted half the time; adding the test's result is branch-free.
-  p += static_cast<int>(negative || *p == '+');
+  p += static_cast<int>(is_sign(*p));
   const char *const digits = p;
   std::uint64_t magnitude = 0;
   for (unsigned digit = 0;
@@ -78,7 +72,7 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
   return p;
 }
 
-#ifdef GAPFIND_PLAIN_TOKEN_SSE2
+#if GAPFIND_HAVE_SSE2_TOKENS
 
 // The SSE2 reader's window: a plain token and the white space after it must
 // fit in these many bytes from the token's start, so it reads up to 15
@@ -136,8 +130,8 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
   const unsigned spaces = bytes_within(bytes, '\t', '\r' - '\t') |
                           static_cast<unsigned>(_mm_movemask_epi8(
                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-  const auto minus = static_cast<std::uint64_t>(*p == '-');
-  const int sign = static_cast<int>(*p == '-' || *p == '+');
+  const auto minus = static_cast<std::uint64_t>(is_minus(*p));
+  const int sign = static_cast<int>(is_sign(*p));
   // The bits above the window are set in ~digits, so the count of digits
   // stops at the window's end: a run that fills it has no white space bit.
   const int count = std::countr_zero(~digits >> sign);
@@ -158,7 +152,7 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
 // Reads the plain token at `p` with the fastest reader the target has. It
 // needs plain_token_margin readable bytes on each side of the block.
 inline const char *read_plain_value(const char *p, Value &value) {
-#ifdef GAPFIND_PLAIN_TOKEN_SSE2
+#if GAPFIND_HAVE_SSE2_TOKENS
   return read_plain_value_sse2(p, value);
 #else
   return read_plain_value_scalar(p, value);

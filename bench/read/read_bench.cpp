@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
-#include "gap/value_reader.h"
+#include "gap/read/value_reader.h"
 
 namespace {
 

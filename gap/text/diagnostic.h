@@ -1,6 +1,6 @@
 // The text that tells a user what is wrong with a value file.
-#ifndef GAPFIND_DIAGNOSTIC_H
-#define GAPFIND_DIAGNOSTIC_H
+#ifndef GAPFIND_TEXT_DIAGNOSTIC_H
+#define GAPFIND_TEXT_DIAGNOSTIC_H
 
 #include <cstddef>
 #include <string>

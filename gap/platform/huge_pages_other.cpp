@@ -1,5 +1,5 @@
 // Systems without a huge page advice that this program uses: plain pages.
-#include "gap/huge_pages.h"
+#include "gap/platform/huge_pages.h"
 
 namespace gap::detail {
 

@@ -1,4 +1,4 @@
-#include "gap/file_source.h"
+#include "gap/read/file_source.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -17,11 +17,11 @@
 #include <io.h>
 #endif
 
-#include "gap/diagnostic.h"
-#include "gap/file_source.h"
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
-#include "gap/value_reader.h"
+#include "gap/read/file_source.h"
+#include "gap/read/value_reader.h"
+#include "gap/text/diagnostic.h"
 
 namespace {
 

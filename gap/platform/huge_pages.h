@@ -1,6 +1,6 @@
 // Asking the system to back large arrays with huge pages.
-#ifndef GAPFIND_HUGE_PAGES_H
-#define GAPFIND_HUGE_PAGES_H
+#ifndef GAPFIND_PLATFORM_HUGE_PAGES_H
+#define GAPFIND_PLATFORM_HUGE_PAGES_H
 
 #include <cstddef>
 

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "gap/gap.h"
-#include "gap/huge_pages.h"
-#include "gap/merge_kernel.h"
+#include "gap/platform/huge_pages.h"
+#include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_scalar.h"
 
 namespace gap {
 namespace detail {
@@ -32,58 +33,10 @@ std::size_t scratch_needed(std::size_t count) {
   return total;
 }
 
-// Merges the ascending runs left[0, left_count) and right[0, right_count),
-// the halves of one call (right_count is left_count or left_count + 1), into
-// out[0, left_count + right_count). On equal values the right run's element
-// goes first. `out` must not overlap either run.
-//
-// The output fills from both ends at once, left_count steps each. The front
-// takes the smaller of the runs' next values, the left one only when
-// strictly less; the back takes the larger of their last values, the right
-// one only when strictly greater: the same merge run from its end, equal
-// values again right first. Each comparison waits on the loads its previous
-// step chose, so one end alone would leave the processor mostly idle; the
-// two ends do not wait on each other. After t < left_count steps an end has
-// taken at most t values from either run, so neither runs off a run's end
-// and no step checks for it; an odd count leaves one value for the middle.
-void merge(const Value *left, std::size_t left_count, const Value *right,
-           std::size_t right_count, Value *out) {
-  std::size_t front_left = 0; // the front's next values
-  std::size_t front_right = 0;
-  std::size_t back_left = left_count; // one past the back's next values
-  std::size_t back_right = right_count;
-  Value *front = out;
-  Value *back = out + left_count + right_count;
-  // Branch-free: which run supplies the next value is a coin toss on random
-  // input, so a branch on it would be mispredicted half the time; selecting
-  // the value and advancing both indexes by the comparison's result compiles
-  // to conditional moves instead.
-  for (std::size_t step = 0; step != left_count; ++step) {
-    const Value l = left[front_left];
-    const Value r = right[front_right];
-    const bool take_left = l < r;
-    *front++ = take_left ? l : r;
-    const auto took_left = static_cast<std::size_t>(take_left);
-    front_left += took_left;
-    front_right += 1 - took_left;
-
-    const Value last_l = left[back_left - 1];
-    const Value last_r = right[back_right - 1];
-    const bool take_right = last_l < last_r;
-    *--back = take_right ? last_r : last_l;
-    const auto took_right = static_cast<std::size_t>(take_right);
-    back_right -= took_right;
-    back_left -= 1 - took_right;
-  }
-  if (left_count != right_count) {
-    *front = front_left < back_left ? left[front_left] : right[front_right];
-  }
-}
-
 // Sorts values[0, 2) as a call with count 2 does: its halves are the single
 // values a and b, and the merge takes a first only when a < b, so equal
 // values go right first. Held in registers, the halves cost no copy and the
-// calls with count 1 no call. Branch-free for the reason merge() is.
+// calls with count 1 no call. Branch-free for the reason merge_scalar is.
 void sort_two(Value *values) {
   const Value a = values[0];
   const Value b = values[1];
@@ -126,7 +79,7 @@ void merge_sort_small(Value *values, std::size_t count, Value *scratch) {
   std::copy(values, values + count, scratch);
   sort_small(left, left_count, scratch + count);
   sort_small(right, right_count, scratch + count);
-  merge(left, left_count, right, right_count, values);
+  merge_scalar(left, left_count, right, right_count, values);
 }
 
 inline void sort_small(Value *values, std::size_t count, Value *scratch) {

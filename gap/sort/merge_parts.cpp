@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "gap/merge_kernel.h"
+#include "gap/sort/merge_parts.h"
 
 namespace gap::detail {
 
@@ -27,8 +27,8 @@ std::size_t split_point(const Value *left, std::size_t left_count,
   return low;
 }
 
-// Runs of any lengths; equal values go right first, as in merge(). Only the
-// short ends of vector merges come here, so plain branches do.
+// Runs of any lengths; equal values go right first, as in merge_scalar. Only
+// the short ends of vector merges come here, so plain branches do.
 void merge_rest(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out) {
   const Value *const left_end = left + left_count;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gap/diagnostic.h"
+#include "gap/text/diagnostic.h"
 
 namespace {
 

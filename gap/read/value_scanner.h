@@ -1,0 +1,84 @@
+// The parse of a value file's count and values, block by block as they
+// arrive: the count, then each value, the faults of each, and the values'
+// storage.
+#ifndef GAPFIND_READ_VALUE_SCANNER_H
+#define GAPFIND_READ_VALUE_SCANNER_H
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "gap/gap.h"
+#include "gap/read/open_token.h"
+#include "gap/read/value_reader.h"
+
+namespace gap::detail {
+
+// The byte put just past each block's last byte: neither a digit nor white
+// space, it stops every scan of digits or white space at the block's end
+// without a bounds check of its own.
+inline constexpr char block_end_mark = '\0';
+
+// Parses a value file token by token as its blocks arrive. A token may start
+// in one block and end in a later one, so its parse lives in an Open_Token.
+class Value_Scanner {
+public:
+  // `size_bound`: at least as many bytes as the input holds, when known.
+  explicit Value_Scanner(std::optional<std::uint64_t> size_bound)
+      : size_bound_(size_bound) {}
+
+  // Scans one block, [p, end), with block_end_mark at *end and
+  // plain_token_margin readable bytes on either side. Returns true
+  // once reading is over: every value has been read or an error found.
+  // Throws std::bad_alloc if the values cannot grow.
+  bool scan(const char *p, const char *end);
+
+  // Ends the input: completes an open token and checks that nothing is
+  // missing. Throws std::bad_alloc like scan.
+  void end_input();
+
+  void fail_read(int os_error) {
+    error_.fault = Fault::read_failed;
+    error_.os_error = os_error;
+  }
+
+  void fail_utf16() { error_.fault = Fault::utf16_text; }
+
+  void fail_out_of_memory() {
+    error_.fault = Fault::out_of_memory;
+    error_.expected = count_;
+  }
+
+  Read_Result take() && {
+    if (error_.fault != Fault::none) {
+      values_ = {};
+    }
+    return {std::move(values_), std::move(error_)};
+  }
+
+private:
+  struct Plain_Stop {
+    const char *at = nullptr; // the first byte not read
+    bool last_value_read = false;
+  };
+
+  Plain_Stop read_plain_values(const char *p);
+  bool add_value(Value value);
+  bool end_token(const char *begin, const char *end);
+  bool fail_token(Fault fault, const char *begin, const char *end);
+  bool fail_if_settled();
+  void reserve_values();
+
+  std::optional<std::uint64_t> size_bound_;
+  std::int64_t count_ = 0; // 0 until the count has been read
+  std::vector<Value> values_;
+  Error error_;
+  std::int64_t line_ = 1;
+  bool in_token_ = false; // whether `token_` is open
+  Open_Token token_;
+};
+
+} // namespace gap::detail
+
+#endif

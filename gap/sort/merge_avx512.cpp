@@ -1,0 +1,90 @@
+// The merge of Merge_Sort on 16 lanes of AVX-512F: a bitonic merging network
+// takes 16 values at a time, and two independent parts of the merge run in
+// lock step.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// GCC 12 takes the idiom its own AVX-512 header uses for an undefined
+// vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include "gap/gap.h"
+#include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_parts.h"
+
+// GCC and Clang compile what follows, and only that, for AVX-512F; MSVC
+// takes the intrinsics without being told.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))),               \
+                             apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+
+#include "gap/sort/merge_network.h"
+
+namespace gap::detail {
+namespace {
+
+struct Avx512_Ops {
+  using Vector = __m512i;
+  static constexpr std::size_t lanes = 16;
+
+  static Vector load(const Value *from) { return _mm512_loadu_si512(from); }
+  static void store(Value *to, Vector v) { _mm512_storeu_si512(to, v); }
+
+  static __mmask16 first_lanes(std::size_t count) {
+    return static_cast<__mmask16>((1U << count) - 1);
+  }
+
+  static Vector load_first(const Value *from, std::size_t count) {
+    return _mm512_mask_loadu_epi32(_mm512_set1_epi32(network_padding),
+                                   first_lanes(count), from);
+  }
+
+  static void store_first(Value *to, Vector v, std::size_t count) {
+    _mm512_mask_storeu_epi32(to, first_lanes(count), v);
+  }
+
+  static Vector min(Vector a, Vector b) { return _mm512_min_epi32(a, b); }
+  static Vector max(Vector a, Vector b) { return _mm512_max_epi32(a, b); }
+
+  static Vector reverse(Vector v) {
+    return _mm512_permutexvar_epi32(
+        _mm512_set_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+        v);
+  }
+
+  // Compare-exchange at distances 8, 4, 2 and 1, keeping the maximum in the
+  // upper lane of each pair.
+  static Vector sort_bitonic(Vector v) {
+    Vector other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+    v = _mm512_mask_max_epi32(min(v, other), 0xFF00, v, other);
+    other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = _mm512_mask_max_epi32(min(v, other), 0xF0F0, v, other);
+    other = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
+    v = _mm512_mask_max_epi32(min(v, other), 0xCCCC, v, other);
+    other = _mm512_shuffle_epi32(v, _MM_PERM_CDAB);
+    return _mm512_mask_max_epi32(min(v, other), 0xAAAA, v, other);
+  }
+};
+
+} // namespace
+
+void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
+                  std::size_t right_count, Value *out) {
+  network::merge_network<Avx512_Ops>(left, left_count, right, right_count, out);
+}
+
+} // namespace gap::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,78 @@
+// The merge network on 4 lanes of plain C++: the same driver as the vector
+// kernels, on any processor, so that its parts, padding and finish are
+// tested everywhere. Not for Merge_Sort, whose scalar merge is faster.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "gap/gap.h"
+#include "gap/sort/merge_kernel.h"
+#include "gap/sort/merge_network.h"
+
+namespace gap::detail {
+namespace {
+
+struct Emulated_Ops {
+  static constexpr std::size_t lanes = 4;
+  using Vector = std::array<Value, lanes>;
+
+  static Vector load(const Value *from) { return load_first(from, lanes); }
+  static void store(Value *to, const Vector &v) { store_first(to, v, lanes); }
+
+  static Vector load_first(const Value *from, std::size_t count) {
+    Vector v;
+    v.fill(network_padding);
+    std::copy_n(from, count, v.begin());
+    return v;
+  }
+
+  static void store_first(Value *to, const Vector &v, std::size_t count) {
+    std::copy_n(v.begin(), count, to);
+  }
+
+  static Vector min(const Vector &a, const Vector &b) {
+    Vector v;
+    for (std::size_t i = 0; i != lanes; ++i) {
+      v[i] = std::min(a[i], b[i]);
+    }
+    return v;
+  }
+
+  static Vector max(const Vector &a, const Vector &b) {
+    Vector v;
+    for (std::size_t i = 0; i != lanes; ++i) {
+      v[i] = std::max(a[i], b[i]);
+    }
+    return v;
+  }
+
+  static Vector reverse(Vector v) {
+    std::reverse(v.begin(), v.end());
+    return v;
+  }
+
+  // Compare-exchange at distances 2 and 1, the maximum to the upper lane of
+  // each pair, as the vector kernels' networks do at their widths.
+  static Vector sort_bitonic(Vector v) {
+    for (std::size_t distance = lanes / 2; distance != 0; distance /= 2) {
+      for (std::size_t i = 0; i != lanes; ++i) {
+        if ((i & distance) == 0) {
+          const Value low = std::min(v[i], v[i + distance]);
+          v[i + distance] = std::max(v[i], v[i + distance]);
+          v[i] = low;
+        }
+      }
+    }
+    return v;
+  }
+};
+
+} // namespace
+
+void merge_emulated(const Value *left, std::size_t left_count,
+                    const Value *right, std::size_t right_count, Value *out) {
+  network::merge_network<Emulated_Ops>(left, left_count, right, right_count,
+                                       out);
+}
+
+} // namespace gap::detail

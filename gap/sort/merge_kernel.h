@@ -1,0 +1,70 @@
+// The merge step of Merge_Sort, in a plain version and in vector versions
+// for the processors that have them, chosen once at run time.
+#ifndef GAPFIND_SORT_MERGE_KERNEL_H
+#define GAPFIND_SORT_MERGE_KERNEL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "gap/gap.h"
+
+// The build says which vector kernels are built (CMakeLists.txt).
+#if !defined(GAPFIND_HAVE_AVX2_KERNEL) || !defined(GAPFIND_HAVE_AVX512_KERNEL)
+#error                                                                         \
+    "the build defines GAPFIND_HAVE_AVX2_KERNEL and GAPFIND_HAVE_AVX512_KERNEL"
+#endif
+
+namespace gap::detail {
+
+// A merge kernel: merges the ascending runs left[0, left_count) and
+// right[0, right_count), the halves of one call (right_count is left_count
+// or left_count + 1), into out[0, left_count + right_count), which overlaps
+// neither run. Every kernel writes the same values as the scalar merge, the
+// reference; of equal values, which are alike, it may take either first.
+using Merge_Function = void (*)(const Value *left, std::size_t left_count,
+                                const Value *right, std::size_t right_count,
+                                Value *out);
+
+struct Merge_Kernel {
+  const char *name;
+  Merge_Function merge;
+};
+
+// The network kernels, beside the scalar one (merge_scalar.h). The vector
+// ones run only where the processor has their instructions: AVX2 on 8
+// lanes, AVX-512F on 16. The emulated one is the same network on 4 lanes of
+// plain C++, for the tests.
+void merge_emulated(const Value *left, std::size_t left_count,
+                    const Value *right, std::size_t right_count, Value *out);
+#if GAPFIND_HAVE_AVX2_KERNEL
+void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
+                std::size_t right_count, Value *out);
+#endif
+#if GAPFIND_HAVE_AVX512_KERNEL
+void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
+                  std::size_t right_count, Value *out);
+#endif
+
+// A kernel built into the program, and whether this processor runs it.
+struct Built_Kernel {
+  Merge_Kernel kernel;
+  bool supported;
+};
+
+// Every kernel built in: the scalar one, the emulated one, then the vector
+// ones from the narrowest.
+std::span<const Built_Kernel> built_kernels();
+
+// The kernels Merge_Sort may use on this processor, the scalar one first and
+// the fastest last.
+std::span<const Merge_Kernel> supported_kernels();
+
+// Merge_Sort with the given kernel for its larger merges; for tests and
+// benchmarks, which run every kernel the processor has.
+void merge_sort_with(Value *values, std::int32_t count,
+                     const Merge_Kernel &kernel);
+
+} // namespace gap::detail
+
+#endif

@@ -1,0 +1,208 @@
+// The bitonic merge kernels' driver, written once for every vector width:
+// a merge is split into parts of equal output, the parts step in lock step,
+// and each ends alone. It is a template over an Ops type, which supplies
+//   Vector, lanes              a vector of Values and how many it holds;
+//   load(from), store(to, v)   a whole block, at any alignment;
+//   load_first(from, count)    the first `count` (at most lanes) values, the
+//                              other lanes network_padding, their memory
+//                              not read;
+//   store_first(to, v, count)  the first `count` lanes of v;
+//   min(a, b), max(a, b)       lane by lane;
+//   reverse(v)                 v's lanes in reverse order;
+//   sort_bitonic(v)            v ascending, given that it is bitonic (it
+//                              rises, then falls).
+// A kernel whose Ops need instructions beyond the baseline includes this
+// file inside the target region that compiles its functions for them, after
+// every other header, so that only the driver and the Ops are compiled for
+// those instructions: an inline library function compiled for them could be
+// the copy the linker keeps for the whole program.
+#ifndef GAPFIND_SORT_MERGE_NETWORK_H
+#define GAPFIND_SORT_MERGE_NETWORK_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "gap/gap.h"
+#include "gap/sort/merge_parts.h"
+
+namespace gap::detail {
+
+// What the kernels read past a run's end: a run is read as if it went on
+// with this value for ever. It is the largest value, so the lanes it fills
+// go last and are never written; where the runs hold it too, the values
+// written are the same whichever copy goes first.
+inline constexpr Value network_padding = INT32_MAX;
+
+namespace network {
+
+// The merge is split into this many parts of equal output, merged in lock
+// step. One part alone waits, block after block, on its network's latency
+// (15 to 20 cycles through the compare-exchange levels); independent parts
+// fill those cycles. Two measured fastest: sorting 10^7 values took 10-20%
+// less time than with one part, and three or four parts, whose state no
+// longer fits the registers, lost that again.
+constexpr std::size_t part_count = 2;
+
+// A part's rest, once one of its runs is used up, goes through the network
+// up to this many values, and is merged by a scalar merge and copied
+// beyond: a few blocks are what random runs leave, and the scalar merge's
+// unpredictable steps cost more there; long rests come of runs that do not
+// interleave, and a copy beats the network.
+template <class Ops> constexpr std::size_t vector_rest_max = 4 * Ops::lanes;
+
+// One part of the merge: what is left of its stretch of each run, how many
+// values it has still to write and where, and the `lanes` values read but
+// not yet written, which every value written so far is at most.
+template <class Ops> struct Part {
+  const Value *left;
+  std::size_t left_rest;
+  const Value *right;
+  std::size_t right_rest;
+  Value *out;
+  std::size_t out_rest;
+  typename Ops::Vector kept;
+};
+
+// Merges the ascending blocks `kept` and `incoming`: returns the `lanes`
+// smaller values ascending and leaves the `lanes` larger in `kept`,
+// ascending. Reversing `incoming` makes the values bitonic; one
+// compare-exchange level splits them into two bitonic halves, every value of
+// the lower at most every value of the upper. Only `kept` carries from block
+// to block, so the reversal of the freshly loaded block stays off that
+// chain.
+template <class Ops>
+inline typename Ops::Vector merge_block(typename Ops::Vector &kept,
+                                        typename Ops::Vector incoming) {
+  const typename Ops::Vector reversed = Ops::reverse(incoming);
+  const typename Ops::Vector lower = Ops::min(kept, reversed);
+  kept = Ops::sort_bitonic(Ops::max(kept, reversed));
+  return Ops::sort_bitonic(lower);
+}
+
+// Starts a part on left[0, left_count) and right[0, right_count) by reading
+// the left run's first block, padded if it is short.
+template <class Ops>
+inline Part<Ops> start(const Value *left, std::size_t left_count,
+                       const Value *right, std::size_t right_count,
+                       Value *out) {
+  const std::size_t first = left_count < Ops::lanes ? left_count : Ops::lanes;
+  return {left + first,
+          left_count - first,
+          right,
+          right_count,
+          out,
+          left_count + right_count,
+          Ops::load_first(left, first)};
+}
+
+// Whether both runs of every part still hold a whole block.
+template <class Ops>
+inline bool all_have_blocks(const std::array<Part<Ops>, part_count> &parts) {
+  bool all = true;
+  for (const Part<Ops> &part : parts) {
+    all = all && part.left_rest >= Ops::lanes && part.right_rest >= Ops::lanes;
+  }
+  return all;
+}
+
+// Reads the next block of the run whose next value is smaller and writes
+// `lanes` values; both runs hold a whole block. Every value still unread is
+// at least that next value, and of the 2 * lanes values in hand at most
+// lanes - 1 exceed it (only the last block read from either run can hold
+// such values), so the values written are all final.
+// Branch-free: which run goes next is a coin toss on random input, so the
+// block's address is selected, not branched to.
+template <class Ops> inline void step(Part<Ops> &part) {
+  const bool take_left = *part.left < *part.right;
+  const Value *const block = take_left ? part.left : part.right;
+  const std::size_t left_taken = take_left ? Ops::lanes : 0;
+  part.left += left_taken;
+  part.left_rest -= left_taken;
+  part.right += Ops::lanes - left_taken;
+  part.right_rest -= Ops::lanes - left_taken;
+  Ops::store(part.out, merge_block<Ops>(part.kept, Ops::load(block)));
+  part.out += Ops::lanes;
+  part.out_rest -= Ops::lanes;
+}
+
+// Ends a part once a run has less than a block left: the same steps on a
+// padded block where the run is short, until a run is used up. The values
+// in hand are then at least `lanes` real ones, so the block written holds
+// no padding. Last, the kept values that are not padding merge with the other
+// run's rest, most of which is then a plain copy: on ascending or
+// descending input, where the parts' runs do not interleave, nearly all of
+// the merge.
+template <class Ops> void finish(Part<Ops> &part) {
+  constexpr std::size_t lanes = Ops::lanes;
+  while (part.left_rest != 0 && part.right_rest != 0) {
+    const bool take_left = *part.left < *part.right;
+    const Value *&from = take_left ? part.left : part.right;
+    std::size_t &rest = take_left ? part.left_rest : part.right_rest;
+    const std::size_t count = rest < lanes ? rest : lanes;
+    const auto lower =
+        merge_block<Ops>(part.kept, Ops::load_first(from, count));
+    from += count;
+    rest -= count;
+    Ops::store(part.out, lower);
+    part.out += lanes;
+    part.out_rest -= lanes;
+  }
+  const Value *rest = part.left_rest != 0 ? part.left : part.right;
+  std::size_t rest_count = part.left_rest + part.right_rest;
+  if (rest_count > vector_rest_max<Ops>) {
+    Value kept[lanes];
+    Ops::store(kept, part.kept);
+    merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
+    return;
+  }
+  while (rest_count != 0) {
+    const std::size_t count = rest_count < lanes ? rest_count : lanes;
+    const auto lower =
+        merge_block<Ops>(part.kept, Ops::load_first(rest, count));
+    rest += count;
+    rest_count -= count;
+    const std::size_t written = part.out_rest < lanes ? part.out_rest : lanes;
+    Ops::store_first(part.out, lower, written);
+    part.out += written;
+    part.out_rest -= written;
+  }
+  Ops::store_first(part.out, part.kept, part.out_rest);
+}
+
+// A merge kernel (see Merge_Function): splits the output into part_count
+// stretches of equal length, finds where each begins in the runs, and
+// merges the parts in lock step while every part has a whole block in both
+// runs; then ends each part alone.
+template <class Ops>
+inline void merge_network(const Value *left, std::size_t left_count,
+                          const Value *right, std::size_t right_count,
+                          Value *out) {
+  const std::size_t total = left_count + right_count;
+  std::array<Part<Ops>, part_count> parts{};
+  std::size_t from_left = 0;
+  std::size_t written = 0;
+  for (std::size_t i = 0; i != part_count; ++i) {
+    const std::size_t end = total * (i + 1) / part_count;
+    const std::size_t end_left =
+        split_point(left, left_count, right, right_count, end);
+    parts[i] = start<Ops>(
+        left + from_left, end_left - from_left, right + (written - from_left),
+        (end - end_left) - (written - from_left), out + written);
+    from_left = end_left;
+    written = end;
+  }
+  while (all_have_blocks(parts)) {
+    for (Part<Ops> &part : parts) {
+      step(part);
+    }
+  }
+  for (Part<Ops> &part : parts) {
+    finish(part);
+  }
+}
+
+} // namespace network
+} // namespace gap::detail
+
+#endif
