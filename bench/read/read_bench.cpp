@@ -1,5 +1,8 @@
 // read_values on value files held in memory: the cost of parsing alone,
-// without the disk, the sort or the gap.
+// without the disk, the sort or the gap. Each shape is read as the programs
+// read it (read_values/SHAPE), then token by token (.../tokens) and with
+// each run reader the processor runs (.../emulated, .../avx2), so that each
+// path is measured on its own.
 //
 // Each shape writes its values one per line, as the programs are measured
 // on. After the last iteration the values read are checked against the ones
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
+#include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
 
 namespace {
@@ -63,13 +67,15 @@ std::string value_file(const Values &values) {
   return text;
 }
 
-void run(benchmark::State &state, const Shape &shape) {
+void run(benchmark::State &state, const Shape &shape,
+         gap::detail::Plain_Run_Function runs) {
   const Values values = make_values(shape);
   const std::string text = value_file(values);
   gap::detail::Read_Result read;
   for (auto _ : state) {
     gap::detail::Memory_Source source(text);
-    read = gap::detail::read_values(source);
+    read = gap::detail::read_values(source, gap::detail::default_block_bytes,
+                                    runs);
     benchmark::DoNotOptimize(read.values.data());
   }
   if (read.error.fault != gap::Fault::none || read.values != values) {
@@ -83,12 +89,28 @@ void run(benchmark::State &state, const Shape &shape) {
 } // namespace
 
 int main(int argc, char **argv) {
+  struct Reader {
+    std::string suffix;
+    gap::detail::Plain_Run_Function runs;
+  };
+  std::vector<Reader> readers = {{"", gap::detail::fastest_run_reader()},
+                                 {"/tokens", nullptr}};
+  for (const gap::detail::Built_Run_Reader &built :
+       gap::detail::built_run_readers()) {
+    if (built.supported) {
+      readers.push_back(
+          {std::string("/") + built.reader.name, built.reader.read});
+    }
+  }
   for (const Shape &shape : shapes) {
-    const std::string name = std::string("read_values/") + shape.name;
-    benchmark::RegisterBenchmark(name.c_str(), [&shape](
-                                                   benchmark::State &state) {
-      run(state, shape);
-    })->Unit(benchmark::kMillisecond);
+    for (const Reader &reader : readers) {
+      const std::string name =
+          std::string("read_values/") + shape.name + reader.suffix;
+      benchmark::RegisterBenchmark(name.c_str(), [&shape, runs = reader.runs](
+                                                     benchmark::State &state) {
+        run(state, shape, runs);
+      })->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -28,8 +28,9 @@ namespace gap::detail {
 // Bytes that must be readable on each side of a block: before its first byte
 // and after its end mark. The SSE2 reader loads 16 bytes from a token's
 // start, which may lie just before the end mark, and reads its digits back
-// through 8-byte loads that end at its last digit, which may lie just after
-// the block's start. Whatever lies in this margin is never part of a value.
+// through a 16-byte load that ends at its last digit, which may lie just
+// after the block's start. Whatever lies in this margin is never part of a
+// value. (The run readers load more after the end mark: plain_run_window.)
 inline constexpr std::size_t plain_token_margin = 16;
 
 // Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the

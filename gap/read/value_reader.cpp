@@ -94,18 +94,20 @@ Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
   return {bytes, 0};
 }
 
-Read_Result read_values(Byte_Source &source, std::size_t block_bytes) {
-  Value_Scanner reader(source.size_bound());
+Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
+                        Plain_Run_Function runs) {
+  Value_Scanner reader(source.size_bound(), runs);
   try {
     // Zeroed, so that the margins on either side of the block, which the
-    // plain reader loads but never uses, hold no unset bytes. Not thrown:
-    // the C++ runtime sets aside memory to throw in at start, and where
+    // plain readers load but never use, hold no unset bytes, and no digits
+    // that a run reader could take as part of a token at the block's start. Not
+    // thrown: the C++ runtime sets aside memory to throw in at start, and where
     // memory is so short that even that failed, a throw would end the
     // program.
-    const std::unique_ptr<char[]> buffer(
-        new (std::nothrow) char[plain_token_margin +
-                                std::max(block_bytes, byte_order_mark_bytes) +
-                                plain_token_margin]());
+    const std::unique_ptr<char[]> buffer(new (
+        std::nothrow) char[plain_token_margin +
+                           std::max(block_bytes, byte_order_mark_bytes) +
+                           std::max(plain_token_margin, plain_run_window)]());
     if (buffer == nullptr) {
       reader.fail_out_of_memory();
       return std::move(reader).take();

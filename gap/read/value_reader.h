@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gap/gap.h"
+#include "gap/read/plain_run.h"
 
 namespace gap::detail {
 
@@ -67,8 +68,11 @@ struct Read_Result {
 // or not. A UTF-8 byte-order mark at the very start is skipped; a UTF-16 one
 // is refused. Stops reading at the white space or end of input that ends the
 // last value's token, or once a token is known to be at fault. Never throws.
+// `runs` reads runs of plain tokens (nullptr: token by token); tests and
+// benchmarks pass each reader the processor runs.
 Read_Result read_values(Byte_Source &source,
-                        std::size_t block_bytes = default_block_bytes);
+                        std::size_t block_bytes = default_block_bytes,
+                        Plain_Run_Function runs = fastest_run_reader());
 
 } // namespace gap::detail
 

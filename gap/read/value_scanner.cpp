@@ -1,6 +1,7 @@
 #include "gap/read/value_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -68,6 +69,13 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
   Plain_Stop stop;
   while (true) {
     p = skip_white_space(p, line);
+    if (runs_ != nullptr && read_plain_run(p, line)) {
+      if (values_.size() == count) {
+        stop.last_value_read = true;
+        break;
+      }
+      continue;
+    }
     Value value = 0;
     const char *const plain_end = read_plain_value(p, value);
     if (plain_end == nullptr) {
@@ -83,6 +91,29 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
   line_ = line;
   stop.at = p;
   return stop;
+}
+
+// Values read by the run reader go through a batch on the stack: it writes
+// whole groups of lanes, which may run past the values' end. Not tuned: a
+// window yields at most 32 values, so a batch of 256 spans several windows
+// and the call and the copy stay small beside the parse.
+constexpr std::size_t run_batch_values = 256;
+
+// Reads a run of plain values at `p` with runs_, and moves `p` and `line`
+// past it; false, with nothing read, where the first token is not plain.
+bool Value_Scanner::read_plain_run(const char *&p, std::int64_t &line) {
+  std::array<Value, run_batch_values + plain_run_slack> batch;
+  const std::size_t room = static_cast<std::size_t>(count_) - values_.size();
+  const Plain_Run run =
+      runs_(p, batch.data(), std::min(room, run_batch_values));
+  if (run.values == 0) {
+    return false;
+  }
+  values_.insert(values_.end(), batch.begin(),
+                 batch.begin() + static_cast<std::ptrdiff_t>(run.values));
+  p = run.end;
+  line += run.line_feeds;
+  return true;
 }
 
 // Stores a value read after the count; true once it was the last.

@@ -11,6 +11,7 @@
 
 #include "gap/gap.h"
 #include "gap/read/open_token.h"
+#include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
 
 namespace gap::detail {
@@ -25,13 +26,16 @@ inline constexpr char block_end_mark = '\0';
 class Value_Scanner {
 public:
   // `size_bound`: at least as many bytes as the input holds, when known.
-  explicit Value_Scanner(std::optional<std::uint64_t> size_bound)
-      : size_bound_(size_bound) {}
+  // `runs`: the run reader for runs of plain tokens, or nullptr to read
+  // them token by token.
+  Value_Scanner(std::optional<std::uint64_t> size_bound,
+                Plain_Run_Function runs)
+      : size_bound_(size_bound), runs_(runs) {}
 
-  // Scans one block, [p, end), with block_end_mark at *end and
-  // plain_token_margin readable bytes on either side. Returns true
-  // once reading is over: every value has been read or an error found.
-  // Throws std::bad_alloc if the values cannot grow.
+  // Scans one block, [p, end), with block_end_mark at *end, the zeroed
+  // plain_token_margin bytes before it and plain_run_window after the end
+  // mark readable. Returns true once reading is over: every value has been
+  // read or an error found. Throws std::bad_alloc if the values cannot grow.
   bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
@@ -64,6 +68,7 @@ private:
   };
 
   Plain_Stop read_plain_values(const char *p);
+  bool read_plain_run(const char *&p, std::int64_t &line);
   bool add_value(Value value);
   bool end_token(const char *begin, const char *end);
   bool fail_token(Fault fault, const char *begin, const char *end);
@@ -71,6 +76,7 @@ private:
   void reserve_values();
 
   std::optional<std::uint64_t> size_bound_;
+  Plain_Run_Function runs_;
   std::int64_t count_ = 0; // 0 until the count has been read
   std::vector<Value> values_;
   Error error_;

@@ -19,6 +19,7 @@
 
 #include "gap/gap.h"
 #include "gap/minimum_gap.h"
+#include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/value_reader.h"
 
@@ -243,6 +244,28 @@ void check_plain_readers(std::string_view bytes) {
   }
 }
 
+void check_other_reading(std::string_view bytes, std::size_t block_bytes,
+                         gap::detail::Plain_Run_Function runs,
+                         const Expected &expected) {
+  gap::detail::Memory_Source source(bytes);
+  const gap::detail::Read_Result read =
+      gap::detail::read_values(source, block_bytes, runs);
+  check_error(read.error, expected.error);
+  check(expected.error.fault != Fault::none || read.values == expected.values,
+        "values read in other blocks");
+}
+
+void check_other_readings(std::string_view bytes, std::size_t block_bytes,
+                          const Expected &expected) {
+  check_other_reading(bytes, block_bytes, nullptr, expected);
+  for (const gap::detail::Built_Run_Reader &built :
+       gap::detail::built_run_readers()) {
+    if (built.supported) {
+      check_other_reading(bytes, block_bytes, built.reader.read, expected);
+    }
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
@@ -260,14 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   const Expected expected = expect(bytes);
   // libFuzzer seldom mutates the first byte, so most of its block sizes
   // would see few runs; the length changes with most mutations, so a second
-  // reading in blocks picked by it reaches every size from 1 to 128.
+  // reading in blocks picked by it reaches every size from 1 to 128. It is
+  // made token by token and with each run reader the processor runs.
   const std::size_t other_block_bytes = size % 128 + 1;
-  gap::detail::Memory_Source other_source(bytes);
-  const gap::detail::Read_Result other =
-      gap::detail::read_values(other_source, other_block_bytes);
-  check_error(other.error, expected.error);
-  check(expected.error.fault != Fault::none || other.values == expected.values,
-        "values read in other blocks");
+  check_other_readings(bytes, other_block_bytes, expected);
   gap::detail::Memory_Source source(bytes);
   gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
   check_error(read.error, expected.error);

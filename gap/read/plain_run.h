@@ -1,0 +1,81 @@
+// The value reader's widest path: runs of plain tokens read 64 bytes at a
+// time, in a portable version and in vector versions for the processors that
+// have them, chosen once at run time.
+//
+// A window of 64 bytes is classified into bit masks once (digits, white
+// space, signs), its whole plain tokens are found from the masks, and their
+// digits converted several tokens to a vector operation. Whatever the masks
+// show to be unusual (a byte that is neither, a sign not opening a token, a
+// token longer than a conversion lane, a value out of range) ends the run
+// before it, and the reader's other paths take over from there.
+#ifndef GAPFIND_READ_PLAIN_RUN_H
+#define GAPFIND_READ_PLAIN_RUN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "gap/gap.h"
+
+// The build says whether the AVX2 run reader is built (CMakeLists.txt).
+#ifndef GAPFIND_HAVE_AVX2_TOKENS
+#error "the build defines GAPFIND_HAVE_AVX2_TOKENS"
+#endif
+
+namespace gap::detail {
+
+// The bytes classified at once. A run reader loads this many bytes from
+// where it reads, which may be the block's end mark, so the block has this
+// many readable bytes after its end mark.
+inline constexpr std::size_t plain_run_window = 64;
+
+// A run reader writes its values in groups, and the last group may write
+// this many values past the last one it reports.
+inline constexpr std::size_t plain_run_slack = 3;
+
+struct Plain_Run {
+  const char *end = nullptr;   // the first byte not read
+  std::size_t values = 0;      // how many values were written
+  std::int64_t line_feeds = 0; // in [start, end)
+};
+
+// Reads the plain tokens from `p` on, each ended by white space, into
+// out[0, most), stopping before the first token that is not plain or not
+// whole before the block's end mark, or once `most` are read. `p` opens a
+// token or is white space, and the byte before it is white space or the
+// block's start. Needs plain_token_margin readable bytes before the block,
+// none of them a digit (a token at the block's start is read back from its
+// end through them), and plain_run_window after its end mark; `out` has room
+// for most + plain_run_slack values. Reads nothing, and returns {p, 0, 0},
+// where the first token is not plain.
+using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,
+                                         std::size_t most);
+
+struct Plain_Run_Reader {
+  const char *name;
+  Plain_Run_Function read;
+};
+
+// The emulated reader is the same code on plain C++ bit masks and lanes, for
+// the tests; the AVX2 one runs only where the processor has AVX2.
+Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most);
+#if GAPFIND_HAVE_AVX2_TOKENS
+Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most);
+#endif
+
+// A run reader built into the program, and whether this processor runs it.
+struct Built_Run_Reader {
+  Plain_Run_Reader reader;
+  bool supported;
+};
+
+// Every run reader built in: the emulated one, then the vector ones.
+std::span<const Built_Run_Reader> built_run_readers();
+
+// The run reader the value reader uses on this processor, or nullptr where
+// none is faster than reading token by token.
+Plain_Run_Function fastest_run_reader();
+
+} // namespace gap::detail
+
+#endif

@@ -1,0 +1,173 @@
+// The run reader on AVX2: a window's masks from two 32-byte compares each,
+// and four tokens converted by one chain of 256-bit multiply-adds.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "gap/gap.h"
+#include "gap/read/plain_run.h"
+#include "gap/read/token_syntax.h"
+
+// GCC and Clang compile what follows, and only that, for AVX2 and the bit
+// instructions every AVX2 processor has (BMI1, BMI2, POPCNT; checked at run
+// time with it): without them a count of zeros of 0 and a count of
+// ones each cost a branch or a call. MSVC takes the intrinsics without being
+// told.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))),  \
+                             apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
+
+#include "gap/read/plain_run_loop.h"
+
+namespace gap::detail {
+namespace {
+
+struct Avx2_Ops {
+  static __m256i load(const void *from) {
+    return _mm256_loadu_si256(static_cast<const __m256i *>(from));
+  }
+
+  // The 16 bytes at `low` in the low half, those at `high` in the high one.
+  static __m256i load_halves(const void *low, const void *high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_loadu_si128(static_cast<const __m128i *>(low))),
+        _mm_loadu_si128(static_cast<const __m128i *>(high)), 1);
+  }
+
+  static std::uint64_t bits(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+               << 32;
+  }
+
+  // Bytes in [low, high], compared as signed bytes: no byte of 0x80 or above
+  // is in a range of ASCII.
+  static __m256i within(__m256i bytes, char low, char high) {
+    return _mm256_and_si256(
+        _mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low - 1))),
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(high + 1)),
+                          bytes));
+  }
+
+  static __m256i equal(__m256i bytes, char c) {
+    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+  }
+
+  static __m256i spaces(__m256i bytes) {
+    return _mm256_or_si256(equal(bytes, ' '), within(bytes, '\t', '\r'));
+  }
+
+  static __m256i signs(__m256i bytes) {
+    return _mm256_or_si256(equal(bytes, '+'), equal(bytes, '-'));
+  }
+
+  // What 16-byte lanes, each ending at a token's last digit, hold: in
+  // `fours`, each 32-bit lane the number its 4 bytes write, counting only
+  // the digits after the lane's last other byte; in `flags`, 1 at that
+  // other byte where it is a minus, and 2 at byte 0 where the lane has no
+  // other byte (a token too long for it). The last other byte is found by
+  // or-ing each byte's "not a digit" into every byte before it.
+  struct Lanes {
+    __m256i fours;
+    __m256i flags;
+  };
+
+  static Lanes lanes(__m256i bytes) {
+    const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    const __m256i is_digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
+    __m256i other_after = _mm256_xor_si256(is_digit, _mm256_set1_epi8(-1));
+    other_after =
+        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 1));
+    other_after =
+        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 2));
+    other_after =
+        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 4));
+    other_after =
+        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 8));
+    const __m256i values = _mm256_andnot_si256(other_after, digits);
+    const __m256i pairs =
+        _mm256_maddubs_epi16(values, _mm256_set1_epi16(1 << 8 | 10));
+    const __m256i last_other =
+        _mm256_andnot_si256(_mm256_srli_si256(other_after, 1), other_after);
+    const __m256i minus = _mm256_and_si256(
+        _mm256_and_si256(last_other, equal(bytes, '-')), _mm256_set1_epi8(1));
+    const __m256i too_long =
+        _mm256_andnot_si256(other_after, _mm256_setr_epi64x(2, 0, 2, 0));
+    return {_mm256_madd_epi16(pairs, _mm256_set1_epi32(1 << 16 | 100)),
+            _mm256_or_si256(minus, too_long)};
+  }
+
+  static plain_run::Window_Masks classify(const char *p) {
+    const __m256i low = load(p);
+    const __m256i high = load(p + 32);
+    return {bits(within(low, '0', '9'), within(high, '0', '9')),
+            bits(spaces(low), spaces(high)), bits(signs(low), signs(high)),
+            bits(equal(low, '-'), equal(high, '-')),
+            bits(equal(low, '\n'), equal(high, '\n'))};
+  }
+
+  // Multiply-adds combine the fours into eights and the two eights of a
+  // lane in 64 bits. No branch on a token's length or sign: all four go the
+  // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
+  // that the packing of the two leaves the four values in order.
+  static unsigned convert(const char *p, const plain_run::Lane_Group &group,
+                          Value *out) {
+    const std::array<int, plain_run::run_lanes> &ends = group.ends;
+    const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16));
+    const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16));
+    const __m256i eights =
+        _mm256_madd_epi16(_mm256_packus_epi32(even.fours, odd.fours),
+                          _mm256_set1_epi32(1 << 16 | 10000));
+    const __m256i magnitudes = _mm256_add_epi64(
+        _mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)),
+        _mm256_srli_epi64(eights, 32));
+    // The flags of each token summed into its 64-bit lane, in the order of
+    // the magnitudes: 1 for a minus, 2 or more for a token too long.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i even_sums = _mm256_sad_epu8(even.flags, zero);
+    const __m256i odd_sums = _mm256_sad_epu8(odd.flags, zero);
+    const __m256i flags =
+        _mm256_add_epi64(_mm256_unpacklo_epi64(even_sums, odd_sums),
+                         _mm256_unpackhi_epi64(even_sums, odd_sums));
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i minus = _mm256_cmpeq_epi64(_mm256_and_si256(flags, one), one);
+    // minus is 0 or -1 in each lane: the limit grows by one for a minus, and
+    // the value is negated by flipping the bits and adding one.
+    const __m256i limit = _mm256_sub_epi64(
+        _mm256_set1_epi64x(static_cast<long long>(largest_positive)), minus);
+    const __m256i refused = _mm256_or_si256(
+        _mm256_cmpgt_epi64(magnitudes, limit), _mm256_cmpgt_epi64(flags, one));
+    const __m256i values =
+        _mm256_sub_epi64(_mm256_xor_si256(magnitudes, minus), minus);
+    const __m256i packed = _mm256_permutevar8x32_epi32(
+        values, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                     _mm256_castsi256_si128(packed));
+    return static_cast<unsigned>(
+        _mm256_movemask_pd(_mm256_castsi256_pd(refused)));
+  }
+};
+
+} // namespace
+
+Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most) {
+  return plain_run::read_run<Avx2_Ops>(p, out, most);
+}
+
+} // namespace gap::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,67 @@
+// The run reader on plain C++: bit masks built byte by byte and lanes
+// converted one after another, the same loop as the vector readers run.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "gap/gap.h"
+#include "gap/read/plain_run.h"
+#include "gap/read/plain_token.h"
+#include "gap/read/token_syntax.h"
+
+#include "gap/read/plain_run_loop.h"
+
+namespace gap::detail {
+namespace {
+
+struct Emulated_Ops {
+  static plain_run::Window_Masks classify(const char *p) {
+    plain_run::Window_Masks masks{};
+    for (std::size_t i = 0; i < plain_run_window; ++i) {
+      const auto byte = static_cast<unsigned char>(p[i]);
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      masks.digits |= static_cast<unsigned>(byte - '0') < 10 ? bit : 0;
+      masks.spaces |= is_space(byte) ? bit : 0;
+      masks.signs |= is_sign(p[i]) ? bit : 0;
+      masks.minus |= is_minus(p[i]) ? bit : 0;
+      masks.line_feeds |= byte == '\n' ? bit : 0;
+    }
+    return masks;
+  }
+
+  static unsigned convert(const char *p, const plain_run::Lane_Group &group,
+                          Value *out) {
+    unsigned refused = 0;
+    for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
+      const char *const end = p + group.ends[lane];
+      const char *const lane_start = end - plain_run::lane_bytes;
+      const char *digits = end;
+      while (digits != lane_start &&
+             static_cast<unsigned char>(digits[-1] - '0') < 10) {
+        --digits;
+      }
+      std::uint64_t magnitude = 0;
+      for (const char *digit = digits; digit != end; ++digit) {
+        magnitude = magnitude * 10 + static_cast<unsigned char>(*digit - '0');
+      }
+      const auto minus = static_cast<std::uint64_t>(digits != lane_start &&
+                                                    is_minus(digits[-1]));
+      if (digits == lane_start || magnitude > largest_positive + minus) {
+        refused |= 1U << lane;
+        magnitude = 0;
+      }
+      out[lane] = signed_value(magnitude, minus);
+    }
+    return refused;
+  }
+};
+
+} // namespace
+
+Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most) {
+  return plain_run::read_run<Emulated_Ops>(p, out, most);
+}
+
+} // namespace gap::detail

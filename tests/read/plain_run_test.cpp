@@ -1,0 +1,185 @@
+// The run readers, each on its own and through the whole reader: every run
+// reader built in, each test once per reader; one this processor cannot run
+// is reported skipped, by name.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gap/gap.h"
+#include "gap/read/plain_run.h"
+#include "gap/read/plain_token.h"
+#include "gap/read/value_reader.h"
+
+namespace gap::detail {
+
+// Test names and messages show a reader by its name.
+void PrintTo(const Built_Run_Reader &built, std::ostream *out) {
+  *out << built.reader.name;
+}
+
+} // namespace gap::detail
+
+namespace {
+
+using gap::Value;
+using Values = std::vector<Value>;
+
+// Lays out a block as read_values does: zeroed margins, the text, the end
+// mark.
+class Block {
+public:
+  explicit Block(const std::string &text)
+      : bytes_(std::string(gap::detail::plain_token_margin, '\0') + text +
+               '\0' + std::string(gap::detail::plain_run_window, '\0')) {}
+  [[nodiscard]] const char *start() const {
+    return bytes_.data() + gap::detail::plain_token_margin;
+  }
+
+private:
+  std::string bytes_;
+};
+
+struct Run_Case {
+  const char *name;
+  std::string text;
+  Values values;           // the values the run reads
+  std::size_t end;         // where it stops
+  std::int64_t line_feeds; // before `end`
+  std::size_t most = 1000;
+};
+
+std::vector<Run_Case> run_cases() {
+  using namespace std::string_literals;
+  const std::string zeros(70, '0');
+  return {
+      {"signs and separators",
+       "12 -7\t+3\r0\v-0\f5\n",
+       {12, -7, 3, 0, 0, 5},
+       15,
+       0},
+      {"line feeds before the end", "1\n2\n3\n", {1, 2, 3}, 5, 2},
+      {"white space first", "\n\n 4 ", {4}, 4, 2},
+      {"the 32-bit limits",
+       "2147483647 -2147483648 9 ",
+       {2147483647, -2147483647 - 1, 9},
+       24,
+       0},
+      {"stops before a value out of range", "1 2147483648 3 ", {1}, 1, 0},
+      {"stops before a negative out of range", "1 -2147483649 3 ", {1}, 1, 0},
+      {"out of range first", "9999999999 1 ", {}, 0, 0},
+      {"fifteen digits fit a lane",
+       "000000000000042 -00000000000042 ",
+       {42, -42},
+       31,
+       0},
+      {"sixteen digits do not", "7 0000000000000042 ", {7}, 1, 0},
+      {"a token longer than the window", "1 " + zeros + "1 2 ", {1}, 1, 0},
+      {"stops at a letter", "5 6x 7 ", {5}, 1, 0},
+      {"stops at a sign inside a token", "5 1-2 7 ", {5}, 1, 0},
+      {"stops at a lone sign", "5 - 7 ", {5}, 1, 0},
+      {"stops at two signs", "5 +-1 ", {5}, 1, 0},
+      {"stops at a byte above ASCII", "5 6\xb9 7 ", {5}, 1, 0},
+      {"stops at the end mark", "5 67", {5}, 1, 0},
+      {"a sign before the end mark", "5 -", {5}, 1, 0},
+      {"at most `most` values", "1 2 3 4 5 6 ", {1, 2, 3}, 5, 0, 3},
+      {"runs on across windows",
+       "11111111 22222222 33333333 44444444 55555555 66666666 77777777 "
+       "88888888 99999999 ",
+       {11111111, 22222222, 33333333, 44444444, 55555555, 66666666, 77777777,
+        88888888, 99999999},
+       80,
+       0},
+      {"nothing plain", "x 1 ", {}, 0, 0},
+  };
+}
+
+class RunReader
+    : public ::testing::TestWithParam<gap::detail::Built_Run_Reader> {
+protected:
+  void SetUp() override {
+    if (!GetParam().supported) {
+      GTEST_SKIP() << "this processor does not run the "
+                   << GetParam().reader.name << " run reader";
+    }
+  }
+
+  [[nodiscard]] gap::detail::Plain_Run_Function read() const {
+    return GetParam().reader.read;
+  }
+};
+
+std::string reader_name(
+    const ::testing::TestParamInfo<gap::detail::Built_Run_Reader> &info) {
+  return info.param.reader.name;
+}
+
+TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
+  for (const Run_Case &row : run_cases()) {
+    SCOPED_TRACE(row.name);
+    const Block block(row.text);
+    Values out(row.most + gap::detail::plain_run_slack);
+    const gap::detail::Plain_Run run =
+        read()(block.start(), out.data(), row.most);
+    out.resize(run.values);
+    EXPECT_EQ(out, row.values);
+    EXPECT_EQ(run.end, block.start() + row.end);
+    EXPECT_EQ(run.line_feeds, row.line_feeds);
+  }
+}
+
+// Many values of every length and sign, some with leading zeros past a
+// lane, apart by every white space, through the whole reader in blocks that
+// split them anywhere: the same values as reading token by token, and the
+// same fault, line and quote for a bad token at the end.
+std::string varied_values(std::size_t count) {
+  std::mt19937 random(20261221);
+  std::uniform_int_distribution<Value> full(std::numeric_limits<Value>::min(),
+                                            std::numeric_limits<Value>::max());
+  std::uniform_int_distribution<Value> small(-1000, 1000);
+  const char spaces[] = {' ', '\t', '\n', '\v', '\f', '\r'};
+  std::string text = std::to_string(count + 1) + '\n';
+  for (std::size_t i = 0; i < count; ++i) {
+    const Value value = random() % 2 == 0 ? full(random) : small(random);
+    const std::string zeros(random() % 8 == 0 ? random() % 12 : 0, '0');
+    text += value < 0 ? "-" : (random() % 4 == 0 ? "+" : "");
+    text += zeros + std::to_string(value < 0 ? -std::int64_t{value} : value);
+    text += spaces[random() % std::size(spaces)];
+  }
+  return text + "12x\n";
+}
+
+TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
+  const std::string text = varied_values(5000);
+  const std::string good_text = "5000" + text.substr(text.find('\n'));
+  for (const std::size_t block :
+       {std::size_t{1}, std::size_t{61}, std::size_t{4096},
+        gap::detail::default_block_bytes}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block));
+    for (const std::string *input : {&text, &good_text}) {
+      gap::detail::Memory_Source by_runs(*input);
+      gap::detail::Memory_Source by_tokens(*input);
+      const gap::detail::Read_Result runs =
+          gap::detail::read_values(by_runs, block, read());
+      const gap::detail::Read_Result tokens =
+          gap::detail::read_values(by_tokens, block, nullptr);
+      EXPECT_EQ(runs.error.fault, tokens.error.fault);
+      EXPECT_EQ(runs.error.line, tokens.error.line);
+      EXPECT_EQ(runs.error.token, tokens.error.token);
+      EXPECT_EQ(runs.values, tokens.values);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRunReader, RunReader,
+    ::testing::ValuesIn(gap::detail::built_run_readers().begin(),
+                        gap::detail::built_run_readers().end()),
+    reader_name);
+
+} // namespace
