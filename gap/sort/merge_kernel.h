@@ -26,10 +26,24 @@ using Merge_Function = void (*)(const Value *left, std::size_t left_count,
                                 const Value *right, std::size_t right_count,
                                 Value *out);
 
+// Merge_Sort ends its recursion at a call of at most this many values,
+// which the kernel sorts as a block. MEASURED_BLOCK
+inline constexpr std::size_t block_max = 32;
+
+// A block sort: sorts values[0, count), count at most block_max, ascending,
+// writing nothing past the count; it writes the values the recursion of
+// Merge_Sort with the scalar merge writes. Equal values are alike.
+using Block_Function = void (*)(Value *values, std::size_t count);
+
 struct Merge_Kernel {
   const char *name;
   Merge_Function merge;
+  Block_Function sort_block;
 };
+
+// The scalar block sort: the recursion itself, halves copied out and merged
+// back by the scalar merge, down to counts of 2 and 3.
+void sort_block_scalar(Value *values, std::size_t count);
 
 // The network kernels, beside the scalar one (merge_scalar.h). The vector
 // ones run only where the processor has their instructions: AVX2 on 8
@@ -37,13 +51,16 @@ struct Merge_Kernel {
 // plain C++, for the tests.
 void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out);
+void sort_block_emulated(Value *values, std::size_t count);
 #if GAPFIND_HAVE_AVX2_KERNEL
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out);
+void sort_block_avx2(Value *values, std::size_t count);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
+void sort_block_avx512(Value *values, std::size_t count);
 #endif
 
 // A kernel built into the program, and whether this processor runs it.
