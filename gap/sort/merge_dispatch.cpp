@@ -82,7 +82,8 @@ Kernel_Lists find_kernels() {
   lists.add({"avx2", merge_avx2, sort_block_avx2}, features.avx2, true);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
-  lists.add({"avx512", merge_avx512, sort_block_avx512}, features.avx512f, true);
+  lists.add({"avx512", merge_avx512, sort_block_avx512}, features.avx512f,
+            true);
 #endif
   return lists;
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "gap/gap.h"
-#include "gap/sort/merge_kernel.h"
 #include "gap/sort/block_network.h"
+#include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_network.h"
 
 namespace gap::detail {

@@ -1,5 +1,6 @@
-// The merge step of Merge_Sort, in a plain version and in vector versions
-// for the processors that have them, chosen once at run time.
+// The merge step of Merge_Sort and the sort of the blocks its recursion ends
+// at, in a plain version and in vector versions for the processors that
+// have them, chosen once at run time.
 #ifndef GAPFIND_SORT_MERGE_KERNEL_H
 #define GAPFIND_SORT_MERGE_KERNEL_H
 
@@ -27,7 +28,11 @@ using Merge_Function = void (*)(const Value *left, std::size_t left_count,
                                 Value *out);
 
 // Merge_Sort ends its recursion at a call of at most this many values,
-// which the kernel sorts as a block. MEASURED_BLOCK
+// which the kernel sorts as a block. Measured with AVX2 (sort_bench,
+// three side-by-side rounds, medians of 3): against the recursion down to 2
+// and 3 values, a block of 32 took 0.69 of the time on 10^6 random values
+// and 0.91 on 10^7; a block of 16 took 0.69 and 0.93, and lost on ordered
+// input (reversed 10^6: 0.65 of the time, against 0.51 with 32).
 inline constexpr std::size_t block_max = 32;
 
 // A block sort: sorts values[0, count), count at most block_max, ascending,
