@@ -94,25 +94,21 @@ void sort_vectors(Value *values, std::size_t count) {
   }
 }
 
-// A block sort (see Block_Function): the fewest vectors, a power of two of
-// them, that hold the count.
-template <class Ops> void sort_block(Value *values, std::size_t count) {
-  constexpr std::size_t lanes = Ops::lanes;
-  static_assert(block_max % lanes == 0 && block_max <= 8 * lanes,
-                "a block is whole vectors, at most eight of them");
-  if (count <= lanes) {
-    sort_vectors<Ops, 1>(values, count);
-  } else if constexpr (block_max >= 2 * lanes) {
-    if (count <= 2 * lanes) {
-      sort_vectors<Ops, 2>(values, count);
-    } else if constexpr (block_max >= 4 * lanes) {
-      if (count <= 4 * lanes) {
-        sort_vectors<Ops, 4>(values, count);
-      } else if constexpr (block_max >= 8 * lanes) {
-        sort_vectors<Ops, 8>(values, count);
-      }
+// A block sort (see Block_Function), in the fewest vectors that hold the
+// count: a power of two of them, `size` or more.
+template <class Ops, std::size_t size = 1>
+void sort_block(Value *values, std::size_t count) {
+  constexpr std::size_t block_vectors = block_max / Ops::lanes;
+  static_assert(block_max % Ops::lanes == 0 &&
+                    (block_vectors & (block_vectors - 1)) == 0,
+                "a block is a power of two of whole vectors");
+  if constexpr (size < block_vectors) {
+    if (count > size * Ops::lanes) {
+      sort_block<Ops, 2 * size>(values, count);
+      return;
     }
   }
+  sort_vectors<Ops, size>(values, count);
 }
 
 } // namespace gap::detail::network

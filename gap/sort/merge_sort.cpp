@@ -12,7 +12,6 @@
 
 namespace gap {
 namespace detail {
-namespace {
 
 // Merges of fewer values than this take the scalar merge whatever the
 // kernel. A vector kernel splits its merge into parts by binary search and
@@ -96,15 +95,11 @@ inline void sort_small(Value *values, std::size_t count, Value *scratch) {
   }
 }
 
-} // namespace
-
 // The scratch of a block is small enough for the stack.
 void sort_block_scalar(Value *values, std::size_t count) {
   std::array<Value, scratch_needed(block_max)> scratch;
   sort_small(values, count, scratch.data());
 }
-
-namespace {
 
 // Sorts values[0, count) ascending. `scratch` holds at least
 // scratch_needed(count) values that this call may overwrite; the halves of
@@ -130,8 +125,6 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
     kernel.merge(left, left_count, right, right_count, values);
   }
 }
-
-} // namespace
 
 // The scratch is allocated once, for the deepest path, and every call takes
 // its halves from it. Its pages are asked for as huge pages: tens of
