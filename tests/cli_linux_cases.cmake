@@ -107,7 +107,10 @@ foreach(limit RANGE 1000 12000 50)
         sh ${limit} "${${program}_path}"
       WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE status
       OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(status EQUAL 127 AND err MATCHES "error while loading shared libraries")
+    # The dynamic loader exits with 127; where its own allocation fails it
+    # says no more than "out of memory".
+    if(status EQUAL 127 AND (err MATCHES "error while loading shared libraries"
+                             OR err STREQUAL "out of memory\n"))
       set(outcome "cannot load")
     elseif(status EQUAL 0 AND out STREQUAL "3" AND err STREQUAL "")
       set(outcome "answer")

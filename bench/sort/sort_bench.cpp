@@ -1,9 +1,11 @@
 // Merge_Sort, with each merge kernel this processor runs, against std::sort
-// and std::stable_sort on the same arrays.
+// and std::stable_sort on the same arrays; and each kernel's block sort, the
+// foot of the recursion, alone.
 //
 // Each benchmark sorts a fresh copy of one input per iteration; only the sort
 // is timed. After the last iteration the result is checked against the input
-// sorted by std::sort, so a fast but wrong sort shows as an error, not a win.
+// sorted by std::sort (block by block for the block sorts), so a fast but
+// wrong sort shows as an error, not a win.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,13 +67,46 @@ constexpr Shape shapes[] = {
     {"all_equal", equal_values},
 };
 
+Values all_sorted(Values values) {
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+// Each block of block_max values (the last may be short) sorted on its own.
+Values blocks_sorted(Values values) {
+  for (std::size_t start = 0; start < values.size();
+       start += gap::detail::block_max) {
+    const std::size_t end =
+        std::min(values.size(), start + gap::detail::block_max);
+    std::sort(values.begin() + static_cast<std::ptrdiff_t>(start),
+              values.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return values;
+}
+
 struct Sorter {
   std::string name;
   std::function<void(Values &)> sort;
+  Values (*expected)(Values input) = all_sorted;
 };
 
+// A kernel's block sort, the foot of Merge_Sort, run on every block of the
+// array in turn.
+Sorter block_sorter(const gap::detail::Merge_Kernel &kernel) {
+  return {std::string("Block:") + kernel.name,
+          [kernel](Values &values) {
+            for (std::size_t start = 0; start < values.size();
+                 start += gap::detail::block_max) {
+              kernel.sort_block(
+                  values.data() + start,
+                  std::min(gap::detail::block_max, values.size() - start));
+            }
+          },
+          blocks_sorted};
+}
+
 // Merge_Sort as the programs run it, then with each kernel, then the
-// standard library's sorts.
+// standard library's sorts, then each kernel's block sort alone.
 std::vector<Sorter> sorters() {
   std::vector<Sorter> all = {{"Merge_Sort", [](Values &values) {
                                 gap::Merge_Sort(
@@ -92,6 +127,10 @@ std::vector<Sorter> sorters() {
   all.push_back({"std::stable_sort", [](Values &values) {
                    std::stable_sort(values.begin(), values.end());
                  }});
+  for (const gap::detail::Merge_Kernel &kernel :
+       gap::detail::supported_kernels()) {
+    all.push_back(block_sorter(kernel));
+  }
   return all;
 }
 
@@ -105,9 +144,7 @@ void run(benchmark::State &state, const Sorter &sorter, const Shape &shape) {
     sorter.sort(values);
     benchmark::DoNotOptimize(values.data());
   }
-  Values expected = input;
-  std::sort(expected.begin(), expected.end());
-  if (values != expected) {
+  if (values != sorter.expected(input)) {
     state.SkipWithError("the result is not the input in ascending order");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -21,6 +21,7 @@
 #pragma GCC target("avx2")
 #endif
 
+#include "gap/sort/block_network.h"
 #include "gap/sort/merge_network.h"
 
 namespace gap::detail {
@@ -66,12 +67,31 @@ struct Avx2_Ops {
   // Compare-exchange at distances 4, 2 and 1, keeping the maximum in the
   // upper lane of each pair.
   static Vector sort_bitonic(Vector v) {
-    Vector other = _mm256_permute2x128_si256(v, v, 1);
-    v = _mm256_blend_epi32(min(v, other), max(v, other), 0xF0);
-    other = _mm256_shuffle_epi32(v, 0x4E);
-    v = _mm256_blend_epi32(min(v, other), max(v, other), 0xCC);
-    other = _mm256_shuffle_epi32(v, 0xB1);
-    return _mm256_blend_epi32(min(v, other), max(v, other), 0xAA);
+    v = exchange<0xF0>(v, _mm256_permute2x128_si256(v, v, 1));
+    return sort_bitonic_fours(v);
+  }
+
+  // A bitonic sort of the 8 lanes: sorted pairs, then fours, then all
+  // eight, each merge comparing lane i with its mirror in the group (the
+  // lower half of a group against the upper reversed), then halving.
+  static Vector sort_lanes(Vector v) {
+    v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
+    v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x1B));
+    v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
+    v = exchange<0xF0>(v, reverse(v));
+    return sort_bitonic_fours(v);
+  }
+
+  // Each pair of lanes that `other` brings together, the maximum to the
+  // lanes set in `upper`.
+  template <int upper> static Vector exchange(Vector v, Vector other) {
+    return _mm256_blend_epi32(min(v, other), max(v, other), upper);
+  }
+
+  // Compare-exchange at distances 2 and 1: each bitonic four ascending.
+  static Vector sort_bitonic_fours(Vector v) {
+    v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x4E));
+    return exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
   }
 };
 
@@ -80,6 +100,10 @@ struct Avx2_Ops {
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out) {
   network::merge_network<Avx2_Ops>(left, left_count, right, right_count, out);
+}
+
+void sort_block_avx2(Value *values, std::size_t count) {
+  network::sort_block<Avx2_Ops>(values, count);
 }
 
 } // namespace gap::detail

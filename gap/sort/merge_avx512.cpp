@@ -26,6 +26,7 @@
 #pragma GCC target("avx512f")
 #endif
 
+#include "gap/sort/block_network.h"
 #include "gap/sort/merge_network.h"
 
 namespace gap::detail {
@@ -63,14 +64,39 @@ struct Avx512_Ops {
   // Compare-exchange at distances 8, 4, 2 and 1, keeping the maximum in the
   // upper lane of each pair.
   static Vector sort_bitonic(Vector v) {
-    Vector other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(1, 0, 3, 2));
-    v = _mm512_mask_max_epi32(min(v, other), 0xFF00, v, other);
-    other = _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(2, 3, 0, 1));
-    v = _mm512_mask_max_epi32(min(v, other), 0xF0F0, v, other);
-    other = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
-    v = _mm512_mask_max_epi32(min(v, other), 0xCCCC, v, other);
-    other = _mm512_shuffle_epi32(v, _MM_PERM_CDAB);
-    return _mm512_mask_max_epi32(min(v, other), 0xAAAA, v, other);
+    v = exchange(v, _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(1, 0, 3, 2)),
+                 0xFF00);
+    return sort_bitonic_eights(v);
+  }
+
+  // A bitonic sort of the 16 lanes: sorted pairs, fours, eights, then all
+  // sixteen, each merge comparing lane i with its mirror in the group (the
+  // lower half of a group against the upper reversed), then halving.
+  static Vector sort_lanes(Vector v) {
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_ABCD), 0xCCCC);
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
+    const Vector mirror_in_eights =
+        _mm512_set_epi32(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    v = exchange(v, _mm512_permutexvar_epi32(mirror_in_eights, v), 0xF0F0);
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC), 0xCCCC);
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
+    v = exchange(v, reverse(v), 0xFF00);
+    return sort_bitonic_eights(v);
+  }
+
+  // Each pair of lanes that `other` brings together, the maximum to the
+  // lanes set in `upper`.
+  static Vector exchange(Vector v, Vector other, __mmask16 upper) {
+    return _mm512_mask_max_epi32(min(v, other), upper, v, other);
+  }
+
+  // Compare-exchange at distances 4, 2 and 1: each bitonic eight ascending.
+  static Vector sort_bitonic_eights(Vector v) {
+    v = exchange(v, _mm512_shuffle_i64x2(v, v, _MM_SHUFFLE(2, 3, 0, 1)),
+                 0xF0F0);
+    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC), 0xCCCC);
+    return exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
   }
 };
 
@@ -79,6 +105,10 @@ struct Avx512_Ops {
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out) {
   network::merge_network<Avx512_Ops>(left, left_count, right, right_count, out);
+}
+
+void sort_block_avx512(Value *values, std::size_t count) {
+  network::sort_block<Avx512_Ops>(values, count);
 }
 
 } // namespace gap::detail

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "gap/gap.h"
+#include "gap/sort/block_network.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_network.h"
 
@@ -65,6 +66,13 @@ struct Emulated_Ops {
     }
     return v;
   }
+
+  // Any order of the lanes ascending; the vector kernels' lane networks are
+  // tested through the block sorts they run.
+  static Vector sort_lanes(Vector v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
 };
 
 } // namespace
@@ -73,6 +81,10 @@ void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out) {
   network::merge_network<Emulated_Ops>(left, left_count, right, right_count,
                                        out);
+}
+
+void sort_block_emulated(Value *values, std::size_t count) {
+  network::sort_block<Emulated_Ops>(values, count);
 }
 
 } // namespace gap::detail

@@ -1,5 +1,6 @@
-// The merge step of Merge_Sort, in a plain version and in vector versions
-// for the processors that have them, chosen once at run time.
+// The merge step of Merge_Sort and the sort of the blocks its recursion ends
+// at, in a plain version and in vector versions for the processors that
+// have them, chosen once at run time.
 #ifndef GAPFIND_SORT_MERGE_KERNEL_H
 #define GAPFIND_SORT_MERGE_KERNEL_H
 
@@ -26,10 +27,28 @@ using Merge_Function = void (*)(const Value *left, std::size_t left_count,
                                 const Value *right, std::size_t right_count,
                                 Value *out);
 
+// Merge_Sort ends its recursion at a call of at most this many values,
+// which the kernel sorts as a block. Measured with AVX2 (sort_bench,
+// three side-by-side rounds, medians of 3): against the recursion down to 2
+// and 3 values, a block of 32 took 0.69 of the time on 10^6 random values
+// and 0.91 on 10^7; a block of 16 took 0.69 and 0.93, and lost on ordered
+// input (reversed 10^6: 0.65 of the time, against 0.51 with 32).
+inline constexpr std::size_t block_max = 32;
+
+// A block sort: sorts values[0, count), count at most block_max, ascending,
+// writing nothing past the count; it writes the values the recursion of
+// Merge_Sort with the scalar merge writes. Equal values are alike.
+using Block_Function = void (*)(Value *values, std::size_t count);
+
 struct Merge_Kernel {
   const char *name;
   Merge_Function merge;
+  Block_Function sort_block;
 };
+
+// The scalar block sort: the recursion itself, halves copied out and merged
+// back by the scalar merge, down to counts of 2 and 3.
+void sort_block_scalar(Value *values, std::size_t count);
 
 // The network kernels, beside the scalar one (merge_scalar.h). The vector
 // ones run only where the processor has their instructions: AVX2 on 8
@@ -37,13 +56,16 @@ struct Merge_Kernel {
 // plain C++, for the tests.
 void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out);
+void sort_block_emulated(Value *values, std::size_t count);
 #if GAPFIND_HAVE_AVX2_KERNEL
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out);
+void sort_block_avx2(Value *values, std::size_t count);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
+void sort_block_avx512(Value *values, std::size_t count);
 #endif
 
 // A kernel built into the program, and whether this processor runs it.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -175,6 +176,33 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
         ASSERT_EQ(got, expected)
             << left_count << " + " << right.size() << ", spread " << spread;
       }
+    }
+  }
+}
+
+// The foot of the recursion on its own: every count up to a block, values
+// spread wide, crowded with duplicates, or holding the largest value (which
+// the networks also pad with). The block lies in a buffer whose tail holds a
+// marker: a padding lane written back would overwrite it.
+TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
+  constexpr std::size_t tail = 32;
+  constexpr Value marker = 0x5A5A5A5A;
+  std::mt19937 random(3);
+  std::uniform_int_distribution<Value> full(lowest, highest);
+  std::uniform_int_distribution<Value> narrow(-2, 2);
+  std::uniform_int_distribution<Value> top(highest - 2, highest);
+  for (std::size_t count = 0; count <= gap::detail::block_max; ++count) {
+    for (auto *distribution : {&full, &narrow, &top}) {
+      Values buffer(count + tail, marker);
+      for (std::size_t i = 0; i != count; ++i) {
+        buffer[i] = (*distribution)(random);
+      }
+      const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
+      const Values expected = std_sorted(Values(buffer.begin(), end));
+      kernel().sort_block(buffer.data(), count);
+      ASSERT_EQ(Values(buffer.begin(), end), expected) << "count " << count;
+      ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
+          << "count " << count;
     }
   }
 }
