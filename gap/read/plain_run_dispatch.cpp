@@ -3,46 +3,11 @@
 #include <cstddef>
 #include <span>
 
+#include "gap/platform/cpu_features.h"
 #include "gap/read/plain_run.h"
-
-#if GAPFIND_HAVE_AVX2_TOKENS && defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#endif
 
 namespace gap::detail {
 namespace {
-
-#if GAPFIND_HAVE_AVX2_TOKENS && defined(__GNUC__)
-// The compiler's runtime asks the processor and the operating system: AVX2
-// counts only where the system saves its registers. The AVX2 reader also
-// uses the bit instructions that came with it.
-bool cpu_has_avx2() {
-  __builtin_cpu_init();
-  return static_cast<bool>(__builtin_cpu_supports("avx2")) &&
-         static_cast<bool>(__builtin_cpu_supports("bmi")) &&
-         static_cast<bool>(__builtin_cpu_supports("bmi2")) &&
-         static_cast<bool>(__builtin_cpu_supports("popcnt"));
-}
-#elif GAPFIND_HAVE_AVX2_TOKENS && defined(_MSC_VER)
-// CPUID says what the processor has; XGETBV whether the system saves the
-// 256-bit register state (bits 1 and 2).
-bool cpu_has_avx2() {
-  constexpr int avx_and_osxsave = (1 << 27) | (1 << 28);
-  constexpr int avx2_bit = 1 << 5;
-  int info[4] = {};
-  __cpuid(info, 0);
-  if (info[0] < 7) {
-    return false;
-  }
-  __cpuid(info, 1);
-  if ((info[2] & avx_and_osxsave) != avx_and_osxsave ||
-      (_xgetbv(0) & 0x6) != 0x6) {
-    return false;
-  }
-  __cpuidex(info, 7, 0);
-  return (info[1] & avx2_bit) != 0;
-}
-#endif
 
 struct Run_Readers {
   std::array<Built_Run_Reader, 2> built{};
@@ -57,7 +22,8 @@ Run_Readers find_run_readers() {
   readers.built[readers.built_count++] = {{"emulated", read_plain_run_emulated},
                                           true};
 #if GAPFIND_HAVE_AVX2_TOKENS
-  const bool avx2 = cpu_has_avx2();
+  // The AVX2 reader also uses the bit instructions that came with it.
+  const bool avx2 = cpu_features().avx2 && cpu_features().avx2_bits;
   readers.built[readers.built_count++] = {{"avx2", read_plain_run_avx2}, avx2};
   if (avx2) {
     readers.fastest = read_plain_run_avx2;

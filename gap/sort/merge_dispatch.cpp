@@ -2,58 +2,12 @@
 #include <array>
 #include <cstddef>
 
+#include "gap/platform/cpu_features.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_scalar.h"
 
-// Whether any kernel needs the processor asked what it has.
-#define GAPFIND_VECTOR_KERNELS                                                 \
-  (GAPFIND_HAVE_AVX2_KERNEL || GAPFIND_HAVE_AVX512_KERNEL)
-
-#if GAPFIND_VECTOR_KERNELS && defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#endif
-
 namespace gap::detail {
 namespace {
-
-struct Cpu_Features {
-  bool avx2 = false;
-  bool avx512f = false;
-};
-
-#if GAPFIND_VECTOR_KERNELS && defined(__GNUC__)
-// The compiler's runtime asks the processor and the operating system: a
-// feature counts only where the system saves its registers.
-Cpu_Features cpu_features() {
-  __builtin_cpu_init();
-  // GCC's builtin gives an int, Clang's a bool.
-  return {static_cast<bool>(__builtin_cpu_supports("avx2")),
-          static_cast<bool>(__builtin_cpu_supports("avx512f"))};
-}
-#elif GAPFIND_VECTOR_KERNELS && defined(_MSC_VER)
-// CPUID says what the processor has; XGETBV whether the system saves the
-// 256-bit (bits 1, 2) and 512-bit (bits 5 to 7) register state.
-Cpu_Features cpu_features() {
-  constexpr int avx_and_osxsave = (1 << 27) | (1 << 28);
-  constexpr int avx2_bit = 1 << 5;
-  constexpr int avx512f_bit = 1 << 16;
-  int info[4] = {};
-  __cpuid(info, 0);
-  if (info[0] < 7) {
-    return {};
-  }
-  __cpuid(info, 1);
-  if ((info[2] & avx_and_osxsave) != avx_and_osxsave) {
-    return {};
-  }
-  const unsigned long long saved = _xgetbv(0);
-  const bool ymm_saved = (saved & 0x6) == 0x6;
-  const bool zmm_saved = (saved & 0xE6) == 0xE6;
-  __cpuidex(info, 7, 0);
-  return {ymm_saved && (info[1] & avx2_bit) != 0,
-          zmm_saved && (info[1] & avx512f_bit) != 0};
-}
-#endif
 
 // Every kernel built in, and the supported ones in the order Merge_Sort
 // prefers them.
@@ -75,9 +29,7 @@ Kernel_Lists find_kernels() {
   Kernel_Lists lists;
   lists.add({"scalar", merge_scalar, sort_block_scalar}, true, true);
   lists.add({"emulated", merge_emulated, sort_block_emulated}, true, false);
-#if GAPFIND_VECTOR_KERNELS
-  const Cpu_Features features = cpu_features();
-#endif
+  [[maybe_unused]] const Cpu_Features &features = cpu_features();
 #if GAPFIND_HAVE_AVX2_KERNEL
   lists.add({"avx2", merge_avx2, sort_block_avx2}, features.avx2, true);
 #endif

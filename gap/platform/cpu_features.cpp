@@ -1,0 +1,66 @@
+// Asking the processor what it has, once.
+#include "gap/platform/cpu_features.h"
+
+// Whether any vector code needs the processor asked what it has.
+#define GAPFIND_ASKS_CPU                                                       \
+  (GAPFIND_HAVE_AVX2_TOKENS || GAPFIND_HAVE_AVX2_KERNEL ||                     \
+   GAPFIND_HAVE_AVX512_KERNEL)
+
+#if GAPFIND_ASKS_CPU && defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
+namespace gap::detail {
+namespace {
+
+#if GAPFIND_ASKS_CPU && defined(__GNUC__)
+// The compiler's runtime asks the processor and the operating system: a
+// feature counts only where the system saves its registers.
+Cpu_Features ask_cpu() {
+  __builtin_cpu_init();
+  // GCC's builtin gives an int, Clang's a bool.
+  return {static_cast<bool>(__builtin_cpu_supports("avx2")),
+          static_cast<bool>(__builtin_cpu_supports("bmi")) &&
+              static_cast<bool>(__builtin_cpu_supports("bmi2")) &&
+              static_cast<bool>(__builtin_cpu_supports("popcnt")),
+          static_cast<bool>(__builtin_cpu_supports("avx512f"))};
+}
+#elif GAPFIND_ASKS_CPU && defined(_MSC_VER)
+// CPUID says what the processor has; XGETBV whether the system saves the
+// 256-bit (bits 1, 2) and 512-bit (bits 5 to 7) register state.
+Cpu_Features ask_cpu() {
+  constexpr int avx_and_osxsave = (1 << 27) | (1 << 28);
+  constexpr int popcnt_bit = 1 << 23;
+  constexpr int bmi1_and_bmi2 = (1 << 3) | (1 << 8);
+  constexpr int avx2_bit = 1 << 5;
+  constexpr int avx512f_bit = 1 << 16;
+  int info[4] = {};
+  __cpuid(info, 0);
+  if (info[0] < 7) {
+    return {};
+  }
+  __cpuid(info, 1);
+  if ((info[2] & avx_and_osxsave) != avx_and_osxsave) {
+    return {};
+  }
+  const bool popcnt = (info[2] & popcnt_bit) != 0;
+  const unsigned long long saved = _xgetbv(0);
+  const bool ymm_saved = (saved & 0x6) == 0x6;
+  const bool zmm_saved = (saved & 0xE6) == 0xE6;
+  __cpuidex(info, 7, 0);
+  return {ymm_saved && (info[1] & avx2_bit) != 0,
+          popcnt && (info[1] & bmi1_and_bmi2) == bmi1_and_bmi2,
+          zmm_saved && (info[1] & avx512f_bit) != 0};
+}
+#else
+Cpu_Features ask_cpu() { return {}; }
+#endif
+
+} // namespace
+
+const Cpu_Features &cpu_features() {
+  static const Cpu_Features features = ask_cpu();
+  return features;
+}
+
+} // namespace gap::detail
