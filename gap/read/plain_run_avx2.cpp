@@ -9,21 +9,14 @@
 #include <immintrin.h>
 
 #include "gap/gap.h"
+#include "gap/platform/target_region.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
 
-// GCC and Clang compile what follows, and only that, for AVX2 and the bit
-// instructions every AVX2 processor has (BMI1, BMI2, POPCNT; checked at run
-// time with it): without them a count of zeros of 0 and a count of
-// ones each cost a branch or a call. MSVC takes the intrinsics without being
-// told.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))),  \
-                             apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt")
-#endif
+// The region adds to AVX2 the bit instructions every AVX2 processor has
+// (BMI1, BMI2, POPCNT; checked at run time with it): without them a count of
+// zeros of 0 and a count of ones each cost a branch or a call.
+GAPFIND_TARGET_REGION_BEGIN("avx2,bmi,bmi2,popcnt")
 
 #include "gap/read/plain_run_loop.h"
 
@@ -166,8 +159,4 @@ Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most) {
 
 } // namespace gap::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+GAPFIND_TARGET_REGION_END()

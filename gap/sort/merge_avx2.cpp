@@ -8,18 +8,11 @@
 #include <immintrin.h>
 
 #include "gap/gap.h"
+#include "gap/platform/target_region.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_parts.h"
 
-// GCC and Clang compile what follows, and only that, for AVX2; MSVC takes
-// the intrinsics without being told.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))),                  \
-                             apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+GAPFIND_TARGET_REGION_BEGIN("avx2")
 
 #include "gap/sort/block_network.h"
 #include "gap/sort/merge_network.h"
@@ -108,8 +101,4 @@ void sort_block_avx2(Value *values, std::size_t count) {
 
 } // namespace gap::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+GAPFIND_TARGET_REGION_END()
