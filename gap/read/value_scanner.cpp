@@ -60,16 +60,28 @@ bool Value_Scanner::scan(const char *p, const char *const end) {
 
 // Reads white space and plain values from `p` on, after the count, until
 // the last value or a token that is not plain (or the block's end mark,
-// which is neither). Its loop keeps the line and the count in locals, which
-// the calls that grow the values would otherwise make it reload from
-// members on every token.
+// which is neither).
 Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
+  return runs_ == nullptr ? read_plain_tokens<false>(p)
+                          : read_plain_tokens<true>(p);
+}
+
+// read_plain_values with runs_ (`with_runs`) or token by token. Its loop
+// keeps the line and the count in locals, which the calls that grow the
+// values would otherwise make it reload from members on every token. Token
+// by token is a loop of its own, without the run reader's call: that call
+// takes the address of `p` and `line`, which keeps them in memory, and may
+// clobber every vector register, so the token reader's constants were
+// reloaded on every token; one loop for both was 5-15% slower token by
+// token (read_bench read_values/SHAPE/tokens, medians of interleaved runs).
+template <bool with_runs>
+Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
   std::int64_t line = line_;
   const auto count = static_cast<std::size_t>(count_);
   Plain_Stop stop;
   while (true) {
     p = skip_white_space(p, line);
-    if (runs_ != nullptr && read_plain_run(p, line)) {
+    if (with_runs && read_plain_run(p, line)) {
       if (values_.size() == count) {
         stop.last_value_read = true;
         break;

@@ -68,6 +68,7 @@ private:
   };
 
   Plain_Stop read_plain_values(const char *p);
+  template <bool with_runs> Plain_Stop read_plain_tokens(const char *p);
   bool read_plain_run(const char *&p, std::int64_t &line);
   bool add_value(Value value);
   bool end_token(const char *begin, const char *end);
