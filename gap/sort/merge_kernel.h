@@ -40,9 +40,18 @@ inline constexpr std::size_t block_max = 32;
 // Merge_Sort with the scalar merge writes. Equal values are alike.
 using Block_Function = void (*)(Value *values, std::size_t count);
 
+// The merges of calls of at most this many values, each of whose halves is
+// a block, are the kernel's small merge (Merge_Kernel::merge_small).
+inline constexpr std::size_t small_merge_max = 2 * block_max;
+
 struct Merge_Kernel {
   const char *name;
+  // The merge of the halves of a call of more than small_merge_max values.
   Merge_Function merge;
+  // The merge of the halves of a call of at most small_merge_max values, a
+  // merge kernel for those counts alone; the vector ones hold both runs in
+  // registers, read padded past each run's end.
+  Merge_Function merge_small;
   Block_Function sort_block;
 };
 
@@ -56,15 +65,23 @@ void sort_block_scalar(Value *values, std::size_t count);
 // plain C++, for the tests.
 void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out);
+void merge_small_emulated(const Value *left, std::size_t left_count,
+                          const Value *right, std::size_t right_count,
+                          Value *out);
 void sort_block_emulated(Value *values, std::size_t count);
 #if GAPFIND_HAVE_AVX2_KERNEL
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out);
+void merge_small_avx2(const Value *left, std::size_t left_count,
+                      const Value *right, std::size_t right_count, Value *out);
 void sort_block_avx2(Value *values, std::size_t count);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
+void merge_small_avx512(const Value *left, std::size_t left_count,
+                        const Value *right, std::size_t right_count,
+                        Value *out);
 void sort_block_avx512(Value *values, std::size_t count);
 #endif
 

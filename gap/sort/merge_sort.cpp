@@ -13,16 +13,6 @@
 namespace gap {
 namespace detail {
 
-// Merges of fewer values than this take the scalar merge whatever the
-// kernel. A vector kernel splits its merge into parts by binary search and
-// pads the end of each; on short runs that costs more than it saves, and
-// its vector loads of values just written in smaller pieces wait for those
-// stores to drain (measured: the scalar merge below 64 values sorted 10^6
-// values 9% faster than AVX-512 registers there). With the blocks sorted in
-// registers it still pays: the AVX2 merge from 33 values up took 0.97-1.39
-// of the time on 10^6 random values and 0.94-1.18 on 10^7 (three rounds).
-constexpr std::size_t large_merge_min = 64;
-
 // Where the halves live: once a call has copied its values into its halves,
 // its own array holds nothing it needs until the merge writes it again, so
 // the calls it makes take their halves from there, and theirs take theirs
@@ -101,7 +91,7 @@ void sort_block_scalar(Value *values, std::size_t count) {
 // Sorts values[0, count) ascending. `scratch` holds at least count values
 // that this call may overwrite, and that hold its halves; the calls it makes
 // take theirs from values[0, count). The recursion ends at a block, which the
-// kernel sorts; merges of large_merge_min values or more are the kernel's.
+// kernel sorts; the merges of two blocks are the kernel's small merge.
 void merge_sort(Value *values, std::size_t count, Value *scratch,
                 const Merge_Kernel &kernel) {
   if (count <= block_max) {
@@ -115,8 +105,8 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
   std::copy(values, values + count, scratch);
   merge_sort(left, left_count, values, kernel);
   merge_sort(right, right_count, values, kernel);
-  if (count < large_merge_min) {
-    merge_scalar(left, left_count, right, right_count, values);
+  if (count <= small_merge_max) {
+    kernel.merge_small(left, left_count, right, right_count, values);
   } else {
     kernel.merge(left, left_count, right, right_count, values);
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -203,6 +204,54 @@ TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
       ASSERT_EQ(Values(buffer.begin(), end), expected) << "count " << count;
       ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
           << "count " << count;
+    }
+  }
+}
+
+// The merges of two blocks on their own: every pair of halves a call of at
+// most small_merge_max values has, runs spread wide, crowded with duplicates,
+// all equal, or holding the extremes (the largest value is also what the
+// networks pad with). The output lies in a buffer whose tail holds a marker:
+// a padding lane written back would overwrite it.
+TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
+  constexpr std::size_t tail = 32;
+  constexpr Value marker = 0x5A5A5A5A;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<Value> full(lowest, highest);
+  std::uniform_int_distribution<Value> narrow(-2, 2);
+  std::uniform_int_distribution<Value> top(highest - 2, highest);
+  std::uniform_int_distribution<Value> ends(0, 1);
+  const std::function<Value()> kinds[] = {
+      [&] { return full(random); },
+      [&] { return narrow(random); },
+      [] { return Value{9}; },
+      [&] { return top(random); },
+      [&] { return ends(random) == 0 ? lowest : highest; },
+  };
+  const auto sorted_run = [](std::size_t count,
+                             const std::function<Value()> &draw) {
+    Values run(count);
+    std::generate(run.begin(), run.end(), draw);
+    std::sort(run.begin(), run.end());
+    return run;
+  };
+  for (std::size_t count = 0; count <= gap::detail::small_merge_max; ++count) {
+    for (std::size_t kind = 0; kind != std::size(kinds); ++kind) {
+      for (int trial = 0; trial != 4; ++trial) {
+        const Values left = sorted_run(count / 2, kinds[kind]);
+        const Values right = sorted_run(count - count / 2, kinds[kind]);
+        Values expected(count);
+        gap::detail::merge_scalar(left.data(), left.size(), right.data(),
+                                  right.size(), expected.data());
+        Values buffer(count + tail, marker);
+        kernel().merge_small(left.data(), left.size(), right.data(),
+                             right.size(), buffer.data());
+        const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
+        ASSERT_EQ(Values(buffer.begin(), end), expected)
+            << left.size() << " + " << right.size() << ", kind " << kind;
+        ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
+            << left.size() << " + " << right.size() << ", kind " << kind;
+      }
     }
   }
 }
