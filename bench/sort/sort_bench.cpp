@@ -1,6 +1,7 @@
 // Merge_Sort, with each merge kernel this processor runs, against std::sort
 // and std::stable_sort on the same arrays; and each kernel's block sort, the
-// foot of the recursion, and its small merge, the merge of two blocks, alone.
+// foot of the recursion, and its small merge, the merge of the halves of the
+// smaller calls, alone.
 //
 // Each benchmark sorts a fresh copy of one input per iteration; only the sort
 // is timed. After the last iteration the result is checked against the input

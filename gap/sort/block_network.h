@@ -109,19 +109,19 @@ inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
   });
 }
 
-// Stores the first `count` values of the `size` vectors to to[0, count),
-// writing nothing past it: whole vectors whole, the last part of one by its
-// lanes. The branches hang on the count alone, which a level of the
-// recursion repeats.
-template <class Ops, std::size_t size>
+// Stores the first `count` values of the `width` vectors from v[first] to
+// to[0, count), writing nothing past it: whole vectors whole, the last part
+// of one by its lanes. The branches hang on the count alone, which a level
+// of the recursion repeats.
+template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
                          std::size_t count) {
   constexpr std::size_t lanes = Ops::lanes;
-  unrolled<size>([&](std::size_t i) {
+  unrolled<width>([&](std::size_t i) {
     if ((i + 1) * lanes <= count) {
-      Ops::store(to + i * lanes, v[i]);
+      Ops::store(to + i * lanes, v[first + i]);
     } else if (i * lanes < count) {
-      Ops::store_first(to + i * lanes, v[i], count - i * lanes);
+      Ops::store_first(to + i * lanes, v[first + i], count - i * lanes);
     }
   });
 }
@@ -134,7 +134,7 @@ void sort_vectors(Value *values, std::size_t count) {
   load_values<Ops, 0, size>(v, values, count);
   unrolled<size>([&](std::size_t i) { v[i] = Ops::sort_lanes(v[i]); });
   merge_runs<Ops, 1, 0>(v);
-  store_values<Ops>(values, v, count);
+  store_values<Ops, 0, size>(values, v, count);
 }
 
 // A block sort (see Block_Function), in the fewest vectors that hold the
@@ -157,15 +157,30 @@ void sort_block(Value *values, std::size_t count) {
 // Merges left[0, left_count) and right[0, right_count), each at most
 // width * lanes values, in 2 * width vectors: each run padded to `width`
 // vectors, the two merged as the block sort merges its runs. Equal values
-// are alike, so which run's goes first does not matter.
+// are alike, so which run's goes first does not matter. Runs already in
+// order, one wholly at most the other, are stored one after the other
+// instead: on ascending or descending input every merge is such, and on
+// random input almost none is, so the branch is predicted.
 template <class Ops, std::size_t width>
 void merge_in_vectors(const Value *left, std::size_t left_count,
                       const Value *right, std::size_t right_count, Value *out) {
   typename Ops::Vector v[2 * width];
   load_values<Ops, 0, width>(v, left, left_count);
   load_values<Ops, width, width>(v, right, right_count);
+  if (left_count != 0 && right_count != 0) {
+    if (left[left_count - 1] <= right[0]) {
+      store_values<Ops, 0, width>(out, v, left_count);
+      store_values<Ops, width, width>(out + left_count, v, right_count);
+      return;
+    }
+    if (right[right_count - 1] <= left[0]) {
+      store_values<Ops, width, width>(out, v, right_count);
+      store_values<Ops, 0, width>(out + right_count, v, left_count);
+      return;
+    }
+  }
   merge_vectors<Ops, 0, width>(v);
-  store_values<Ops>(out, v, left_count + right_count);
+  store_values<Ops, 0, 2 * width>(out, v, left_count + right_count);
 }
 
 // A small merge (see Merge_Kernel::merge_small), in the fewest vectors a run

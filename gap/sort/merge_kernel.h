@@ -40,9 +40,16 @@ inline constexpr std::size_t block_max = 32;
 // Merge_Sort with the scalar merge writes. Equal values are alike.
 using Block_Function = void (*)(Value *values, std::size_t count);
 
-// The merges of calls of at most this many values, each of whose halves is
-// a block, are the kernel's small merge (Merge_Kernel::merge_small).
-inline constexpr std::size_t small_merge_max = 2 * block_max;
+// The merges of calls of at most this many values are the kernel's small
+// merge (Merge_Kernel::merge_small), which holds both runs in vectors: past
+// 64 values AVX2's 16 registers spill, and it still pays. Measured with
+// AVX2, merging the halves of 4096 calls in turn (best of 25 rounds): the
+// network took 0.3-0.6 ns a value at every count up to 256, the streaming
+// merge 1.8-2.6 at 38-64 values, 1.2-1.7 at 76-152 and 1.0-1.6 at 200-256,
+// the scalar merge 1.7-2.2. Sorting 10^7 values (sort_bench, best of 10),
+// 256 took 0.92 of the time of 64 on random input, 0.91 on sorted and 0.89
+// on reversed; 128 took 0.96, 0.88 and 0.88.
+inline constexpr std::size_t small_merge_max = 8 * block_max;
 
 struct Merge_Kernel {
   const char *name;
@@ -50,7 +57,7 @@ struct Merge_Kernel {
   Merge_Function merge;
   // The merge of the halves of a call of at most small_merge_max values, a
   // merge kernel for those counts alone; the vector ones hold both runs in
-  // registers, read padded past each run's end.
+  // vectors, read padded past each run's end.
   Merge_Function merge_small;
   Block_Function sort_block;
 };

@@ -91,7 +91,8 @@ void sort_block_scalar(Value *values, std::size_t count) {
 // Sorts values[0, count) ascending. `scratch` holds at least count values
 // that this call may overwrite, and that hold its halves; the calls it makes
 // take theirs from values[0, count). The recursion ends at a block, which the
-// kernel sorts; the merges of two blocks are the kernel's small merge.
+// kernel sorts; the merges of calls of at most small_merge_max values are
+// the kernel's small merge, those of larger ones its merge.
 void merge_sort(Value *values, std::size_t count, Value *scratch,
                 const Merge_Kernel &kernel) {
   if (count <= block_max) {
