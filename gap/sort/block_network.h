@@ -1,7 +1,9 @@
 // The foot of Merge_Sort in vector registers: a block of at most block_max
 // values is sorted by a bitonic merge sort, the same merge sort with its
-// merges run as networks. It is a template over the Ops type of the merge
-// network (merge_network.h), which supplies one more operation:
+// merges run as networks, and the halves of a call of at most
+// small_merge_max values are merged by the last of those networks, both
+// held in vectors. It is a template over the Ops type of the merge network
+// (merge_network.h), which supplies one more operation:
 //   sort_lanes(v)              v's lanes ascending.
 // A kernel includes this file inside its target region, as it does the
 // merge network, and for the same reason.
