@@ -1,6 +1,6 @@
-// The merge step of Merge_Sort and the sort of the blocks its recursion ends
-// at, in a plain version and in vector versions for the processors that
-// have them, chosen once at run time.
+// The merge step of Merge_Sort, for large and for small calls, and the sort
+// of the blocks its recursion ends at, in a plain version and in vector
+// versions for the processors that have them, chosen once at run time.
 #ifndef GAPFIND_SORT_MERGE_KERNEL_H
 #define GAPFIND_SORT_MERGE_KERNEL_H
 
@@ -106,7 +106,7 @@ std::span<const Built_Kernel> built_kernels();
 // the fastest last.
 std::span<const Merge_Kernel> supported_kernels();
 
-// Merge_Sort with the given kernel for its larger merges; for tests and
+// Merge_Sort with the given kernel for its merges and blocks; for tests and
 // benchmarks, which run every kernel the processor has.
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel);
