@@ -53,11 +53,11 @@ void sort_three(Value *values) {
   values[2] = a < c ? c : a;
 }
 
-// Sorts values[0, count) as a call with that count does, count at most
-// block_max: from 4 up by merge_sort_small, 3 and 2 in registers, and below
-// 2 by returning at once. It is inlined where the sorts recurse, so the
-// smallest calls cost no call.
-void sort_small(Value *values, std::size_t count, Value *scratch);
+// Sorts run[0, count) as a call with that count does, count at most
+// block_max, with `scratch` as merge_sort takes it: from 4 up by
+// merge_sort_small, 3 and 2 in registers, and below 2 by returning at once.
+// It is inlined where the sorts recurse, so the smallest calls cost no call.
+void sort_small(Value *run, std::size_t count, Value *scratch);
 
 // merge_sort for 4 <= count <= block_max without a vector block: every
 // merge is the scalar one, called directly, so that it is inlined.
@@ -72,13 +72,13 @@ void merge_sort_small(Value *values, std::size_t count, Value *scratch) {
   merge_scalar(left, left_count, right, right_count, values);
 }
 
-inline void sort_small(Value *values, std::size_t count, Value *scratch) {
+inline void sort_small(Value *run, std::size_t count, Value *scratch) {
   if (count >= 4) {
-    merge_sort_small(values, count, scratch);
+    merge_sort_small(run, count, scratch);
   } else if (count == 3) {
-    sort_three(values);
+    sort_three(run);
   } else if (count == 2) {
-    sort_two(values);
+    sort_two(run);
   }
 }
 
