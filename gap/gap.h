@@ -67,7 +67,7 @@ Outcome D(std::string file_name);
 
 // Sorts values[0, count) ascending, in place, by a top-down merge sort.
 // A count below 2 returns at once. Throws std::bad_alloc when its scratch
-// storage (about twice count values) cannot be allocated.
+// storage (count values) cannot be allocated.
 void Merge_Sort(Value *values, std::int32_t count);
 
 } // namespace gap

@@ -1,12 +1,14 @@
 // Merge_Sort, with each merge kernel this processor runs, against std::sort
 // and std::stable_sort on the same arrays; and each kernel's block sort, the
-// foot of the recursion, alone.
+// foot of the recursion, and its small merge, the merge of the halves of the
+// smaller calls, alone.
 //
 // Each benchmark sorts a fresh copy of one input per iteration; only the sort
 // is timed. After the last iteration the result is checked against the input
-// sorted by std::sort (block by block for the block sorts), so a fast but
-// wrong sort shows as an error, not a win.
+// sorted by std::sort (block by block for the block sorts and the small
+// merges), so a fast but wrong sort shows as an error, not a win.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -72,14 +74,33 @@ Values all_sorted(Values values) {
   return values;
 }
 
-// Each block of block_max values (the last may be short) sorted on its own.
-Values blocks_sorted(Values values) {
-  for (std::size_t start = 0; start < values.size();
-       start += gap::detail::block_max) {
-    const std::size_t end =
-        std::min(values.size(), start + gap::detail::block_max);
+Values unchanged(Values values) { return values; }
+
+// Each stretch of `length` values (the last may be short) sorted on its own.
+template <std::size_t length> Values stretches_sorted(Values values) {
+  for (std::size_t start = 0; start < values.size(); start += length) {
+    const std::size_t end = std::min(values.size(), start + length);
     std::sort(values.begin() + static_cast<std::ptrdiff_t>(start),
               values.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return values;
+}
+
+constexpr auto blocks_sorted = stretches_sorted<gap::detail::block_max>;
+constexpr auto small_merges_sorted =
+    stretches_sorted<gap::detail::small_merge_max>;
+
+// The two halves of each stretch of small_merge_max values (the last may be
+// short) sorted on their own, as a call's halves are before its merge.
+Values halves_sorted(Values values) {
+  for (std::size_t start = 0; start < values.size();
+       start += gap::detail::small_merge_max) {
+    const std::size_t count =
+        std::min(values.size() - start, gap::detail::small_merge_max);
+    const auto first = values.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto middle = first + static_cast<std::ptrdiff_t>(count / 2);
+    std::sort(first, middle);
+    std::sort(middle, first + static_cast<std::ptrdiff_t>(count));
   }
   return values;
 }
@@ -88,6 +109,8 @@ struct Sorter {
   std::string name;
   std::function<void(Values &)> sort;
   Values (*expected)(Values input) = all_sorted;
+  // What the sorter is given: the shape as it is, or made ready for it.
+  Values (*prepare)(Values shape) = unchanged;
 };
 
 // A kernel's block sort, the foot of Merge_Sort, run on every block of the
@@ -105,8 +128,30 @@ Sorter block_sorter(const gap::detail::Merge_Kernel &kernel) {
           blocks_sorted};
 }
 
+// A kernel's small merge, run on every stretch of small_merge_max values of
+// the array in turn, whose halves are sorted: copied out and merged back, as
+// a call of Merge_Sort does.
+Sorter small_merger(const gap::detail::Merge_Kernel &kernel) {
+  return {std::string("Small_Merge:") + kernel.name,
+          [kernel](Values &values) {
+            std::array<Value, gap::detail::small_merge_max> halves;
+            for (std::size_t start = 0; start < values.size();
+                 start += gap::detail::small_merge_max) {
+              const std::size_t count =
+                  std::min(gap::detail::small_merge_max, values.size() - start);
+              Value *const out = values.data() + start;
+              std::copy(out, out + count, halves.data());
+              kernel.merge_small(halves.data(), count / 2,
+                                 halves.data() + count / 2, count - count / 2,
+                                 out);
+            }
+          },
+          small_merges_sorted, halves_sorted};
+}
+
 // Merge_Sort as the programs run it, then with each kernel, then the
-// standard library's sorts, then each kernel's block sort alone.
+// standard library's sorts, then each kernel's block sort and small merge
+// alone.
 std::vector<Sorter> sorters() {
   std::vector<Sorter> all = {{"Merge_Sort", [](Values &values) {
                                 gap::Merge_Sort(
@@ -131,11 +176,16 @@ std::vector<Sorter> sorters() {
        gap::detail::supported_kernels()) {
     all.push_back(block_sorter(kernel));
   }
+  for (const gap::detail::Merge_Kernel &kernel :
+       gap::detail::supported_kernels()) {
+    all.push_back(small_merger(kernel));
+  }
   return all;
 }
 
 void run(benchmark::State &state, const Sorter &sorter, const Shape &shape) {
-  const Values input = shape.make(static_cast<std::size_t>(state.range(0)));
+  const Values input =
+      sorter.prepare(shape.make(static_cast<std::size_t>(state.range(0))));
   Values values;
   for (auto _ : state) {
     state.PauseTiming();

@@ -1,7 +1,9 @@
 // The foot of Merge_Sort in vector registers: a block of at most block_max
 // values is sorted by a bitonic merge sort, the same merge sort with its
-// merges run as networks. It is a template over the Ops type of the merge
-// network (merge_network.h), which supplies one more operation:
+// merges run as networks, and the halves of a call of at most
+// small_merge_max values are merged by the last of those networks, both
+// held in vectors. It is a template over the Ops type of the merge network
+// (merge_network.h), which supplies one more operation:
 //   sort_lanes(v)              v's lanes ascending.
 // A kernel includes this file inside its target region, as it does the
 // merge network, and for the same reason.
@@ -9,6 +11,8 @@
 #define GAPFIND_SORT_BLOCK_NETWORK_H
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "gap/gap.h"
 #include "gap/sort/merge_kernel.h"
@@ -16,25 +20,43 @@
 
 namespace gap::detail::network {
 
+// Calls function(i) for each i in [0, count), i a compile-time constant:
+// the networks index their vectors by it, and only indexes the compiler
+// knows keep the vectors in registers (a loop it leaves rolled keeps them in
+// memory).
+template <std::size_t count, class Function>
+inline void unrolled(Function &&function) {
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (function(std::integral_constant<std::size_t, i>{}), ...);
+  }
+  (std::make_index_sequence<count>{});
+}
+
+// The smaller values of a and b lane by lane to a, the larger to b.
+template <class Ops>
+inline void exchange_vectors(typename Ops::Vector &a, typename Ops::Vector &b) {
+  const typename Ops::Vector low = Ops::min(a, b);
+  b = Ops::max(a, b);
+  a = low;
+}
+
 // Sorts the bitonic sequence of `count` vectors from v[first] (count a power
-// of two): compare-exchanges at distances of count / 2 vectors down to one,
-// the smaller values to the lower vector, then each vector by the network of
-// its lanes. Equal values are alike, so where they go does not matter. Every
-// index is known at compile time, so the vectors stay in registers.
+// of two): compare-exchanges at a distance of count / 2 vectors, the smaller
+// values to the lower vector, leave two bitonic halves, every value of the
+// lower at most every value of the upper; each is sorted the same way, and a
+// single vector by the network of its lanes. Equal values are alike, so
+// where they go does not matter.
 template <class Ops, std::size_t first, std::size_t count, std::size_t size>
 inline void sort_bitonic_vectors(typename Ops::Vector (&v)[size]) {
-  for (std::size_t distance = count / 2; distance != 0; distance /= 2) {
-    for (std::size_t group = first; group != first + count;
-         group += 2 * distance) {
-      for (std::size_t i = group; i != group + distance; ++i) {
-        const typename Ops::Vector low = Ops::min(v[i], v[i + distance]);
-        v[i + distance] = Ops::max(v[i], v[i + distance]);
-        v[i] = low;
-      }
-    }
-  }
-  for (std::size_t i = first; i != first + count; ++i) {
-    v[i] = Ops::sort_bitonic(v[i]);
+  if constexpr (count == 1) {
+    v[first] = Ops::sort_bitonic(v[first]);
+  } else {
+    constexpr std::size_t half = count / 2;
+    unrolled<half>([&](std::size_t i) {
+      exchange_vectors<Ops>(v[first + i], v[first + half + i]);
+    });
+    sort_bitonic_vectors<Ops, first, half>(v);
+    sort_bitonic_vectors<Ops, first + half, half>(v);
   }
 }
 
@@ -46,15 +68,13 @@ inline void sort_bitonic_vectors(typename Ops::Vector (&v)[size]) {
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void merge_vectors(typename Ops::Vector (&v)[size]) {
   typename Ops::Vector upper[width];
-  for (std::size_t i = 0; i != width; ++i) {
+  unrolled<width>([&](std::size_t i) {
     const typename Ops::Vector mirror =
         Ops::reverse(v[first + 2 * width - 1 - i]);
     upper[i] = Ops::max(v[first + i], mirror);
     v[first + i] = Ops::min(v[first + i], mirror);
-  }
-  for (std::size_t i = 0; i != width; ++i) {
-    v[first + width + i] = upper[i];
-  }
+  });
+  unrolled<width>([&](std::size_t i) { v[first + width + i] = upper[i]; });
   sort_bitonic_vectors<Ops, first, width>(v);
   sort_bitonic_vectors<Ops, first + width, width>(v);
 }
@@ -73,25 +93,50 @@ inline void merge_runs(typename Ops::Vector (&v)[size]) {
   }
 }
 
-// Sorts values[0, count), count at most size * lanes, in `size` vectors. The
-// lanes past the count are network_padding, whose memory is neither read nor
-// written: being the largest value, they sort to the end.
+// Loads from[0, count), count at most width * lanes, into the `width`
+// vectors from v[first]. The lanes past the count are network_padding, whose
+// memory is not read: being the largest value, they sort to the end.
+template <class Ops, std::size_t first, std::size_t width, std::size_t size>
+inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
+                        std::size_t count) {
+  constexpr std::size_t lanes = Ops::lanes;
+  unrolled<width>([&](std::size_t i) {
+    if ((i + 1) * lanes <= count) {
+      v[first + i] = Ops::load(from + i * lanes);
+    } else if (i * lanes < count) {
+      v[first + i] = Ops::load_first(from + i * lanes, count - i * lanes);
+    } else {
+      v[first + i] = Ops::load_first(from, 0);
+    }
+  });
+}
+
+// Stores the first `count` values of the `width` vectors from v[first] to
+// to[0, count), writing nothing past it: whole vectors whole, the last part
+// of one by its lanes. The branches hang on the count alone, which a level
+// of the recursion repeats.
+template <class Ops, std::size_t first, std::size_t width, std::size_t size>
+inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
+                         std::size_t count) {
+  constexpr std::size_t lanes = Ops::lanes;
+  unrolled<width>([&](std::size_t i) {
+    if ((i + 1) * lanes <= count) {
+      Ops::store(to + i * lanes, v[first + i]);
+    } else if (i * lanes < count) {
+      Ops::store_first(to + i * lanes, v[first + i], count - i * lanes);
+    }
+  });
+}
+
+// Sorts values[0, count), count at most size * lanes, in `size` vectors;
+// the padding past the count is not written back.
 template <class Ops, std::size_t size>
 void sort_vectors(Value *values, std::size_t count) {
-  constexpr std::size_t lanes = Ops::lanes;
   typename Ops::Vector v[size];
-  for (std::size_t i = 0; i != size; ++i) {
-    const std::size_t start = i * lanes < count ? i * lanes : count;
-    const std::size_t rest = count - start;
-    v[i] = Ops::sort_lanes(
-        Ops::load_first(values + start, rest < lanes ? rest : lanes));
-  }
+  load_values<Ops, 0, size>(v, values, count);
+  unrolled<size>([&](std::size_t i) { v[i] = Ops::sort_lanes(v[i]); });
   merge_runs<Ops, 1, 0>(v);
-  for (std::size_t i = 0; i != size; ++i) {
-    const std::size_t start = i * lanes < count ? i * lanes : count;
-    const std::size_t rest = count - start;
-    Ops::store_first(values + start, v[i], rest < lanes ? rest : lanes);
-  }
+  store_values<Ops, 0, size>(values, v, count);
 }
 
 // A block sort (see Block_Function), in the fewest vectors that hold the
@@ -109,6 +154,53 @@ void sort_block(Value *values, std::size_t count) {
     }
   }
   sort_vectors<Ops, size>(values, count);
+}
+
+// Merges left[0, left_count) and right[0, right_count), each at most
+// width * lanes values, in 2 * width vectors: each run padded to `width`
+// vectors, the two merged as the block sort merges its runs. Equal values
+// are alike, so which run's goes first does not matter. Runs already in
+// order, one wholly at most the other, are stored one after the other
+// instead: on ascending or descending input every merge is such, and on
+// random input almost none is, so the branch is predicted.
+template <class Ops, std::size_t width>
+void merge_in_vectors(const Value *left, std::size_t left_count,
+                      const Value *right, std::size_t right_count, Value *out) {
+  typename Ops::Vector v[2 * width];
+  load_values<Ops, 0, width>(v, left, left_count);
+  load_values<Ops, width, width>(v, right, right_count);
+  if (left_count != 0 && right_count != 0) {
+    if (left[left_count - 1] <= right[0]) {
+      store_values<Ops, 0, width>(out, v, left_count);
+      store_values<Ops, width, width>(out + left_count, v, right_count);
+      return;
+    }
+    if (right[right_count - 1] <= left[0]) {
+      store_values<Ops, width, width>(out, v, right_count);
+      store_values<Ops, 0, width>(out + right_count, v, left_count);
+      return;
+    }
+  }
+  merge_vectors<Ops, 0, width>(v);
+  store_values<Ops, 0, 2 * width>(out, v, left_count + right_count);
+}
+
+// A small merge (see Merge_Kernel::merge_small), in the fewest vectors a run
+// that hold the longer run: a power of two of them, `width` or more.
+template <class Ops, std::size_t width = 1>
+void merge_small(const Value *left, std::size_t left_count, const Value *right,
+                 std::size_t right_count, Value *out) {
+  constexpr std::size_t run_max = small_merge_max / 2;
+  static_assert(run_max % Ops::lanes == 0, "a run is whole vectors");
+  const std::size_t longer =
+      left_count < right_count ? right_count : left_count;
+  if constexpr (width * Ops::lanes < run_max) {
+    if (longer > width * Ops::lanes) {
+      merge_small<Ops, 2 * width>(left, left_count, right, right_count, out);
+      return;
+    }
+  }
+  merge_in_vectors<Ops, width>(left, left_count, right, right_count, out);
 }
 
 } // namespace gap::detail::network

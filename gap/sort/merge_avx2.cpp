@@ -95,6 +95,11 @@ void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
   network::merge_network<Avx2_Ops>(left, left_count, right, right_count, out);
 }
 
+void merge_small_avx2(const Value *left, std::size_t left_count,
+                      const Value *right, std::size_t right_count, Value *out) {
+  network::merge_small<Avx2_Ops>(left, left_count, right, right_count, out);
+}
+
 void sort_block_avx2(Value *values, std::size_t count) {
   network::sort_block<Avx2_Ops>(values, count);
 }

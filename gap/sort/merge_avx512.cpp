@@ -9,6 +9,7 @@
 // vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
@@ -98,6 +99,12 @@ struct Avx512_Ops {
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out) {
   network::merge_network<Avx512_Ops>(left, left_count, right, right_count, out);
+}
+
+void merge_small_avx512(const Value *left, std::size_t left_count,
+                        const Value *right, std::size_t right_count,
+                        Value *out) {
+  network::merge_small<Avx512_Ops>(left, left_count, right, right_count, out);
 }
 
 void sort_block_avx512(Value *values, std::size_t count) {

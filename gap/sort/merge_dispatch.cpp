@@ -27,15 +27,19 @@ struct Kernel_Lists {
 
 Kernel_Lists find_kernels() {
   Kernel_Lists lists;
-  lists.add({"scalar", merge_scalar, sort_block_scalar}, true, true);
-  lists.add({"emulated", merge_emulated, sort_block_emulated}, true, false);
+  lists.add({"scalar", merge_scalar, merge_scalar, sort_block_scalar}, true,
+            true);
+  lists.add(
+      {"emulated", merge_emulated, merge_small_emulated, sort_block_emulated},
+      true, false);
   [[maybe_unused]] const Cpu_Features &features = cpu_features();
 #if GAPFIND_HAVE_AVX2_KERNEL
-  lists.add({"avx2", merge_avx2, sort_block_avx2}, features.avx2, true);
+  lists.add({"avx2", merge_avx2, merge_small_avx2, sort_block_avx2},
+            features.avx2, true);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
-  lists.add({"avx512", merge_avx512, sort_block_avx512}, features.avx512f,
-            true);
+  lists.add({"avx512", merge_avx512, merge_small_avx512, sort_block_avx512},
+            features.avx512f, true);
 #endif
   return lists;
 }

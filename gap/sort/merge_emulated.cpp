@@ -83,6 +83,12 @@ void merge_emulated(const Value *left, std::size_t left_count,
                                        out);
 }
 
+void merge_small_emulated(const Value *left, std::size_t left_count,
+                          const Value *right, std::size_t right_count,
+                          Value *out) {
+  network::merge_small<Emulated_Ops>(left, left_count, right, right_count, out);
+}
+
 void sort_block_emulated(Value *values, std::size_t count) {
   network::sort_block<Emulated_Ops>(values, count);
 }

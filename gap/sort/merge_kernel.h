@@ -1,6 +1,6 @@
-// The merge step of Merge_Sort and the sort of the blocks its recursion ends
-// at, in a plain version and in vector versions for the processors that
-// have them, chosen once at run time.
+// The merge step of Merge_Sort, for large and for small calls, and the sort
+// of the blocks its recursion ends at, in a plain version and in vector
+// versions for the processors that have them, chosen once at run time.
 #ifndef GAPFIND_SORT_MERGE_KERNEL_H
 #define GAPFIND_SORT_MERGE_KERNEL_H
 
@@ -40,9 +40,25 @@ inline constexpr std::size_t block_max = 32;
 // Merge_Sort with the scalar merge writes. Equal values are alike.
 using Block_Function = void (*)(Value *values, std::size_t count);
 
+// The merges of calls of at most this many values are the kernel's small
+// merge (Merge_Kernel::merge_small), which holds both runs in vectors: past
+// 64 values AVX2's 16 registers spill, and it still pays. Measured with
+// AVX2, merging the halves of 4096 calls in turn (best of 25 rounds): the
+// network took 0.3-0.6 ns a value at every count up to 256, the streaming
+// merge 1.8-2.6 at 38-64 values, 1.2-1.7 at 76-152 and 1.0-1.6 at 200-256,
+// the scalar merge 1.7-2.2. Sorting 10^7 values (sort_bench, best of 10),
+// 256 took 0.92 of the time of 64 on random input, 0.91 on sorted and 0.89
+// on reversed; 128 took 0.96, 0.88 and 0.88.
+inline constexpr std::size_t small_merge_max = 8 * block_max;
+
 struct Merge_Kernel {
   const char *name;
+  // The merge of the halves of a call of more than small_merge_max values.
   Merge_Function merge;
+  // The merge of the halves of a call of at most small_merge_max values, a
+  // merge kernel for those counts alone; the vector ones hold both runs in
+  // vectors, read padded past each run's end.
+  Merge_Function merge_small;
   Block_Function sort_block;
 };
 
@@ -56,15 +72,23 @@ void sort_block_scalar(Value *values, std::size_t count);
 // plain C++, for the tests.
 void merge_emulated(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out);
+void merge_small_emulated(const Value *left, std::size_t left_count,
+                          const Value *right, std::size_t right_count,
+                          Value *out);
 void sort_block_emulated(Value *values, std::size_t count);
 #if GAPFIND_HAVE_AVX2_KERNEL
 void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out);
+void merge_small_avx2(const Value *left, std::size_t left_count,
+                      const Value *right, std::size_t right_count, Value *out);
 void sort_block_avx2(Value *values, std::size_t count);
 #endif
 #if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
+void merge_small_avx512(const Value *left, std::size_t left_count,
+                        const Value *right, std::size_t right_count,
+                        Value *out);
 void sort_block_avx512(Value *values, std::size_t count);
 #endif
 
@@ -82,7 +106,7 @@ std::span<const Built_Kernel> built_kernels();
 // the fastest last.
 std::span<const Merge_Kernel> supported_kernels();
 
-// Merge_Sort with the given kernel for its larger merges; for tests and
+// Merge_Sort with the given kernel for its merges and blocks; for tests and
 // benchmarks, which run every kernel the processor has.
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel);

@@ -13,28 +13,15 @@
 namespace gap {
 namespace detail {
 
-// Merges of fewer values than this take the scalar merge whatever the
-// kernel. A vector kernel splits its merge into parts by binary search and
-// pads the end of each; on short runs that costs more than it saves, and
-// its vector loads of values just written in smaller pieces wait for those
-// stores to drain (measured: the scalar merge below 64 values sorted 10^6
-// values 9% faster than AVX-512 registers there). With the blocks sorted in
-// registers it still pays: the AVX2 merge from 33 values up took 0.97-1.39
-// of the time on 10^6 random values and 0.94-1.18 on 10^7 (three rounds).
-constexpr std::size_t large_merge_min = 64;
-
-// Scratch values that sorting `count` values needs along its deepest path:
-// each call holds its two halves (count values) while the larger, right half
-// recurses, so need(n) = n + need(ceil(n / 2)); about 2 * count. Calls with
-// a count below 4 hold theirs in registers: need(n) = 0 there.
-constexpr std::size_t scratch_needed(std::size_t count) {
-  std::size_t total = 0;
-  while (count >= 4) {
-    total += count;
-    count -= count / 2;
-  }
-  return total;
-}
+// Where the halves live: once a call has copied its values into its halves,
+// its own array holds nothing it needs until the merge writes it again, so
+// the calls it makes take their halves from there, and theirs take theirs
+// from the halves of this call in turn. Each call still copies its halves
+// out, sorts them and merges them back; the scratch of a whole sort is count
+// values instead of the 2 * count that a fresh scratch for every depth takes.
+// A third less fresh memory to fault in: on 10^8 random values the run took
+// 0.93 of the time (medians of 7 interleaved runs; system time 0.66 -> 0.32
+// s) and 8 bytes a value instead of 12.
 
 // Sorts values[0, 2) as a call with count 2 does: its halves are the single
 // values a and b, and the merge takes a first only when a < b, so equal
@@ -66,11 +53,11 @@ void sort_three(Value *values) {
   values[2] = a < c ? c : a;
 }
 
-// Sorts values[0, count) as a call with that count does, count at most
-// block_max: from 4 up by merge_sort_small, 3 and 2 in registers, and below
-// 2 by returning at once. It is inlined where the sorts recurse, so the
-// smallest calls cost no call.
-void sort_small(Value *values, std::size_t count, Value *scratch);
+// Sorts run[0, count) as a call with that count does, count at most
+// block_max, with `scratch` as merge_sort takes it: from 4 up by
+// merge_sort_small, 3 and 2 in registers, and below 2 by returning at once.
+// It is inlined where the sorts recurse, so the smallest calls cost no call.
+void sort_small(Value *run, std::size_t count, Value *scratch);
 
 // merge_sort for 4 <= count <= block_max without a vector block: every
 // merge is the scalar one, called directly, so that it is inlined.
@@ -80,32 +67,32 @@ void merge_sort_small(Value *values, std::size_t count, Value *scratch) {
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  sort_small(left, left_count, scratch + count);
-  sort_small(right, right_count, scratch + count);
+  sort_small(left, left_count, values);
+  sort_small(right, right_count, values);
   merge_scalar(left, left_count, right, right_count, values);
 }
 
-inline void sort_small(Value *values, std::size_t count, Value *scratch) {
+inline void sort_small(Value *run, std::size_t count, Value *scratch) {
   if (count >= 4) {
-    merge_sort_small(values, count, scratch);
+    merge_sort_small(run, count, scratch);
   } else if (count == 3) {
-    sort_three(values);
+    sort_three(run);
   } else if (count == 2) {
-    sort_two(values);
+    sort_two(run);
   }
 }
 
 // The scratch of a block is small enough for the stack.
 void sort_block_scalar(Value *values, std::size_t count) {
-  std::array<Value, scratch_needed(block_max)> scratch;
+  std::array<Value, block_max> scratch;
   sort_small(values, count, scratch.data());
 }
 
-// Sorts values[0, count) ascending. `scratch` holds at least
-// scratch_needed(count) values that this call may overwrite; the halves of
-// a call live at its start and the recursive calls use what follows. The
-// recursion ends at a block, which the kernel sorts; merges of
-// large_merge_min values or more are the kernel's.
+// Sorts values[0, count) ascending. `scratch` holds at least count values
+// that this call may overwrite, and that hold its halves; the calls it makes
+// take theirs from values[0, count). The recursion ends at a block, which the
+// kernel sorts; the merges of calls of at most small_merge_max values are
+// the kernel's small merge, those of larger ones its merge.
 void merge_sort(Value *values, std::size_t count, Value *scratch,
                 const Merge_Kernel &kernel) {
   if (count <= block_max) {
@@ -117,27 +104,27 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
   Value *const left = scratch;
   Value *const right = scratch + left_count;
   std::copy(values, values + count, scratch);
-  merge_sort(left, left_count, scratch + count, kernel);
-  merge_sort(right, right_count, scratch + count, kernel);
-  if (count < large_merge_min) {
-    merge_scalar(left, left_count, right, right_count, values);
+  merge_sort(left, left_count, values, kernel);
+  merge_sort(right, right_count, values, kernel);
+  if (count <= small_merge_max) {
+    kernel.merge_small(left, left_count, right, right_count, values);
   } else {
     kernel.merge(left, left_count, right, right_count, values);
   }
 }
 
-// The scratch is allocated once, for the deepest path, and every call takes
-// its halves from it. Its pages are asked for as huge pages: tens of
-// megabytes of small pages cost a fault each and crowd the address cache.
+// The scratch is allocated once, as large as the values, and the calls take
+// their halves from it and from the values in turn. Its pages are asked for as
+// huge pages: tens of megabytes of small pages cost a fault each and crowd the
+// address cache.
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel) {
   if (count < 2) {
     return;
   }
   const auto size = static_cast<std::size_t>(count);
-  const std::size_t scratch_size = scratch_needed(size);
-  const std::unique_ptr<Value[]> scratch(new Value[scratch_size]);
-  advise_huge_pages(scratch.get(), scratch_size * sizeof(Value));
+  const std::unique_ptr<Value[]> scratch(new Value[size]);
+  advise_huge_pages(scratch.get(), size * sizeof(Value));
   merge_sort(values, size, scratch.get(), kernel);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -203,6 +204,68 @@ TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
       ASSERT_EQ(Values(buffer.begin(), end), expected) << "count " << count;
       ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
           << "count " << count;
+    }
+  }
+}
+
+// The small merges on their own: every pair of halves a call of at most
+// small_merge_max values has, with runs spread wide, crowded with duplicates,
+// all equal, holding the extremes (the largest value is also what the
+// networks pad with), or one wholly below the other. The output lies in a
+// buffer whose tail holds a marker: a padding lane written back would
+// overwrite it.
+TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
+  constexpr std::size_t tail = 32;
+  constexpr Value marker = 0x5A5A5A5A;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<Value> full(lowest, highest);
+  std::uniform_int_distribution<Value> narrow(-2, 2);
+  std::uniform_int_distribution<Value> top(highest - 2, highest);
+  std::uniform_int_distribution<Value> ends(0, 1);
+  std::uniform_int_distribution<Value> below(lowest, 0);
+  std::uniform_int_distribution<Value> above(0, highest);
+  using Draw = std::function<Value()>;
+  struct Kind {
+    const char *name;
+    Draw left;
+    Draw right;
+  };
+  const Draw wide = [&] { return full(random); };
+  const Draw crowded = [&] { return narrow(random); };
+  const Draw equal = [] { return Value{9}; };
+  const Draw near_top = [&] { return top(random); };
+  const Draw extreme = [&] { return ends(random) == 0 ? lowest : highest; };
+  const Draw low = [&] { return below(random); };
+  const Draw high = [&] { return above(random); };
+  const Kind kinds[] = {
+      {"wide", wide, wide},          {"crowded", crowded, crowded},
+      {"equal", equal, equal},       {"near the top", near_top, near_top},
+      {"extreme", extreme, extreme}, {"left below", low, high},
+      {"right below", high, low},
+  };
+  const auto sorted_run = [](std::size_t count, const Draw &draw) {
+    Values run(count);
+    std::generate(run.begin(), run.end(), draw);
+    std::sort(run.begin(), run.end());
+    return run;
+  };
+  for (std::size_t count = 0; count <= gap::detail::small_merge_max; ++count) {
+    for (const Kind &kind : kinds) {
+      for (int trial = 0; trial != 4; ++trial) {
+        const Values left = sorted_run(count / 2, kind.left);
+        const Values right = sorted_run(count - count / 2, kind.right);
+        Values expected(count);
+        gap::detail::merge_scalar(left.data(), left.size(), right.data(),
+                                  right.size(), expected.data());
+        Values buffer(count + tail, marker);
+        kernel().merge_small(left.data(), left.size(), right.data(),
+                             right.size(), buffer.data());
+        const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
+        ASSERT_EQ(Values(buffer.begin(), end), expected)
+            << left.size() << " + " << right.size() << ", " << kind.name;
+        ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
+            << left.size() << " + " << right.size() << ", " << kind.name;
+      }
     }
   }
 }
