@@ -100,12 +100,11 @@ struct Avx2_Ops {
             _mm256_or_si256(minus, too_long)};
   }
 
-  static plain_run::Window_Masks classify(const char *p) {
+  static plain_run::Chunk_Masks classify(const char *p) {
     const __m256i low = load(p);
     const __m256i high = load(p + 32);
     return {bits(within(low, '0', '9'), within(high, '0', '9')),
             bits(spaces(low), spaces(high)), bits(signs(low), signs(high)),
-            bits(equal(low, '-'), equal(high, '-')),
             bits(equal(low, '\n'), equal(high, '\n'))};
   }
 
@@ -113,9 +112,8 @@ struct Avx2_Ops {
   // lane in 64 bits. No branch on a token's length or sign: all four go the
   // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
   // that the packing of the two leaves the four values in order.
-  static unsigned convert(const char *p, const plain_run::Lane_Group &group,
+  static unsigned convert(const char *p, const std::uint32_t *ends,
                           Value *out) {
-    const std::array<int, plain_run::run_lanes> &ends = group.ends;
     const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16));
     const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16));
     const __m256i eights =
