@@ -24,6 +24,12 @@ namespace gap::detail {
 namespace {
 
 struct Avx2_Ops {
+  // The instruction itself: GCC turns std::countr_zero in a row of them into
+  // a branch on each bit left, which mispredicts on most chunks.
+  static int trailing_zeros(std::uint64_t bits) {
+    return static_cast<int>(_tzcnt_u64(bits));
+  }
+
   static __m256i load(const void *from) {
     return _mm256_loadu_si256(static_cast<const __m256i *>(from));
   }

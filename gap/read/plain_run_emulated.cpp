@@ -17,6 +17,10 @@ namespace gap::detail {
 namespace {
 
 struct Emulated_Ops {
+  static int trailing_zeros(std::uint64_t bits) {
+    return std::countr_zero(bits);
+  }
+
   static plain_run::Chunk_Masks classify(const char *p) {
     plain_run::Chunk_Masks masks{};
     for (std::size_t i = 0; i < plain_run::chunk_bytes; ++i) {

@@ -3,6 +3,8 @@
 //
 //   static Chunk_Masks classify(const char *p);
 //     the masks of the chunk_bytes bytes from p;
+//   static int trailing_zeros(std::uint64_t bits);
+//     std::countr_zero, 64 for 0, without a branch;
 //   static unsigned convert(const char *base, const std::uint32_t *ends,
 //                           Value *out);
 //     the values of the run_lanes tokens whose ends are ends[0, run_lanes),
@@ -52,9 +54,9 @@ inline constexpr std::size_t batch_tokens = 256;
 // of the longest plain tokens.
 inline constexpr std::size_t batch_chunks = 128;
 
-// Flattening writes the ends of a chunk 8 or 16 at a time, up to 16 past
-// the last one it keeps (a chunk holds at most 32 ends), and the groups of
-// the last conversion read up to run_lanes - 1 past the ends found.
+// Flattening writes a chunk's ends flatten_step at a time, up to
+// flatten_step - 1 past the last of 32 at most, and the groups of the last
+// conversion read up to run_lanes - 1 past the ends found.
 inline constexpr std::size_t ends_room = batch_tokens + chunk_bytes;
 
 // What the first stage found in one batch of chunks from its base.
@@ -69,32 +71,33 @@ struct Batch {
   std::uint64_t last_line_feeds; // the last chunk's line feeds
 };
 
+// The ends flatten writes at once: a chunk holds at most 32, each a white
+// space byte after a token byte. 8 a step, as simdjson's flatten_bits: a
+// step of 16 was 5-10% slower on random and dense (read_bench, interleaved
+// medians), where a chunk holds about 6 and 9 tokens.
+inline constexpr std::size_t flatten_step = 8;
+
 // Every function here is a template over Ops, even where it does not use
 // it, so that each target's copy is its own and none is compiled for
 // another target.
 
 // Writes the offset + position of each set bit of `bits` to out, lowest
-// first, and returns how many. The first 8, and 16 where there are more,
-// are written whether or not there are that many: a fixed number of
-// tzcnt/blsr steps without a branch on each, as simdjson's flatten_bits.
+// first, and returns how many. It writes flatten_step at a time whether or
+// not there are that many (offset + 64 past the last bit): a fixed number
+// of tzcnt/blsr steps without a branch on each bit, as simdjson's
+// flatten_bits.
 template <class Ops>
 std::size_t flatten(std::uint64_t bits, std::uint32_t offset,
                     std::uint32_t *out) {
   const auto count = static_cast<std::size_t>(std::popcount(bits));
-  for (std::size_t i = 0; i < 8; ++i) {
-    out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
-  if (count > 8) {
-    for (std::size_t i = 8; i < 16; ++i) {
-      out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
+  std::size_t written = 0;
+  do {
+    for (std::size_t i = written; i < written + flatten_step; ++i) {
+      out[i] = offset + static_cast<std::uint32_t>(Ops::trailing_zeros(bits));
       bits &= bits - 1;
     }
-  }
-  for (std::size_t i = 16; i < count; ++i) {
-    out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
+    written += flatten_step;
+  } while (written < count);
   return count;
 }
 
