@@ -71,39 +71,58 @@ struct Avx2_Ops {
 
   // What 16-byte lanes, each ending at a token's last digit, hold: in
   // `fours`, each 32-bit lane the number its 4 bytes write, counting only
-  // the digits after the lane's last other byte; in `flags`, 1 at that
-  // other byte where it is a minus, and 2 at byte 0 where the lane has no
-  // other byte (a token too long for it). The last other byte is found by
-  // or-ing each byte's "not a digit" into every byte before it.
+  // the digits in `after`, the bytes after the end of the token before; in
+  // `flags`, 1 at a minus there, and 2 at byte 0 where it is a digit there
+  // (a token too long for the lane). Only white space lies between that end
+  // and the token, so its digits and sign are the digits and the minus
+  // after it, without a search for the last byte that is not a digit.
   struct Lanes {
     __m256i fours;
     __m256i flags;
   };
 
-  static Lanes lanes(__m256i bytes) {
+  static Lanes lanes(__m256i bytes, __m256i after) {
     const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
-    const __m256i is_digit =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
-    __m256i other_after = _mm256_xor_si256(is_digit, _mm256_set1_epi8(-1));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 1));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 2));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 4));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 8));
-    const __m256i values = _mm256_andnot_si256(other_after, digits);
+    const __m256i keep = _mm256_and_si256(
+        after, _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)),
+                                 digits));
+    const __m256i values = _mm256_and_si256(keep, digits);
     const __m256i pairs =
         _mm256_maddubs_epi16(values, _mm256_set1_epi16(1 << 8 | 10));
-    const __m256i last_other =
-        _mm256_andnot_si256(_mm256_srli_si256(other_after, 1), other_after);
     const __m256i minus = _mm256_and_si256(
-        _mm256_and_si256(last_other, equal(bytes, '-')), _mm256_set1_epi8(1));
+        _mm256_and_si256(after, equal(bytes, '-')), _mm256_set1_epi8(1));
     const __m256i too_long =
-        _mm256_andnot_si256(other_after, _mm256_setr_epi64x(2, 0, 2, 0));
+        _mm256_and_si256(keep, _mm256_setr_epi64x(2, 0, 2, 0));
     return {_mm256_madd_epi16(pairs, _mm256_set1_epi32(1 << 16 | 100)),
             _mm256_or_si256(minus, too_long)};
+  }
+
+  // For the tokens ending at ends[0, 4), the bytes of their lanes after the
+  // end before each, tokens 0 and 2 in `even` and 1 and 3 in `odd`: each
+  // lane's byte index of that end, saturated to a byte, against 0-15.
+  struct Afters {
+    __m256i even;
+    __m256i odd;
+  };
+
+  static Afters afters(const std::int32_t *ends) {
+    const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends));
+    const __m128i before =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends - 1));
+    const __m128i cut32 = _mm_add_epi32(
+        _mm_sub_epi32(before, end), _mm_set1_epi32(plain_run::lane_bytes));
+    const __m128i cut16 = _mm_packs_epi32(cut32, cut32);
+    const __m256i cuts =
+        _mm256_broadcastsi128_si256(_mm_packs_epi16(cut16, cut16));
+    const __m256i index = _mm256_setr_epi8(
+        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5,
+        6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i even = _mm256_shuffle_epi8(
+        cuts, _mm256_setr_epi64x(0, 0, 0x0202020202020202, 0x0202020202020202));
+    const __m256i odd = _mm256_shuffle_epi8(
+        cuts, _mm256_setr_epi64x(0x0101010101010101, 0x0101010101010101,
+                                 0x0303030303030303, 0x0303030303030303));
+    return {_mm256_cmpgt_epi8(index, even), _mm256_cmpgt_epi8(index, odd)};
   }
 
   static plain_run::Chunk_Masks classify(const char *p) {
@@ -118,10 +137,13 @@ struct Avx2_Ops {
   // lane in 64 bits. No branch on a token's length or sign: all four go the
   // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
   // that the packing of the two leaves the four values in order.
-  static unsigned convert(const char *p, const std::uint32_t *ends,
+  static unsigned convert(const char *p, const std::int32_t *ends,
                           Value *out) {
-    const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16));
-    const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16));
+    const Afters after = afters(ends);
+    const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16),
+                             after.even);
+    const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16),
+                            after.odd);
     const __m256i eights =
         _mm256_madd_epi16(_mm256_packus_epi32(even.fours, odd.fours),
                           _mm256_set1_epi32(1 << 16 | 10000));

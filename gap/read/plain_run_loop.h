@@ -5,11 +5,14 @@
 //     the masks of the chunk_bytes bytes from p;
 //   static int trailing_zeros(std::uint64_t bits);
 //     std::countr_zero, 64 for 0, without a branch;
-//   static unsigned convert(const char *base, const std::uint32_t *ends,
+//   static unsigned convert(const char *base, const std::int32_t *ends,
 //                           Value *out);
 //     the values of the run_lanes tokens whose ends are ends[0, run_lanes),
 //     offsets from base, into out[0, run_lanes), and a bit set for each of
-//     them it refuses: out of range, or too long for its lane.
+//     them it refuses: out of range, or too long for its lane. ends[-1] is
+//     the end of the token before the first (or a byte of white space before
+//     it), so that only white space lies between each end and the next
+//     token.
 //
 // The reader runs in two stages, as simdjson's does. The first classifies
 // fixed chunks from where the run starts and writes the offset of each
@@ -61,8 +64,10 @@ inline constexpr std::size_t ends_room = batch_tokens + chunk_bytes;
 
 // What the first stage found in one batch of chunks from its base.
 struct Batch {
-  // The offset from the base of the white space after each token, in order.
-  std::array<std::uint32_t, ends_room> ends;
+  // The offset from the base of the white space after each token, in
+  // order, from ends[1]; ends[0] is that of the token before them, or of
+  // white space before the first, no lower than -lane_bytes - 1.
+  std::array<std::int32_t, ends_room + 1> ends;
   std::size_t count;       // tokens found
   std::size_t chunks;      // chunks classified
   bool stopped;            // whether the last chunk holds a stop
@@ -87,13 +92,13 @@ inline constexpr std::size_t flatten_step = 8;
 // of tzcnt/blsr steps without a branch on each bit, as simdjson's
 // flatten_bits.
 template <class Ops>
-std::size_t flatten(std::uint64_t bits, std::uint32_t offset,
-                    std::uint32_t *out) {
+std::size_t flatten(std::uint64_t bits, std::int32_t offset,
+                    std::int32_t *out) {
   const auto count = static_cast<std::size_t>(std::popcount(bits));
   std::size_t written = 0;
   do {
     for (std::size_t i = written; i < written + flatten_step; ++i) {
-      out[i] = offset + static_cast<std::uint32_t>(Ops::trailing_zeros(bits));
+      out[i] = offset + Ops::trailing_zeros(bits);
       bits &= bits - 1;
     }
     written += flatten_step;
@@ -139,8 +144,8 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     std::uint64_t stops = 0;
     const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
     count += flatten<Ops>(
-        ends, static_cast<std::uint32_t>(chunk * chunk_bytes),
-        batch.ends.data() + count);
+        ends, static_cast<std::int32_t>(chunk * chunk_bytes),
+        batch.ends.data() + 1 + count);
     carry = ~masks.spaces >> (chunk_bytes - 1);
     ++chunk;
     if (stops != 0 || count >= want || chunk == batch_chunks) {
@@ -162,15 +167,16 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
 template <class Ops>
 std::size_t convert_tokens(const char *base, Batch &batch, std::size_t count,
                            Value *out) {
+  std::int32_t *const ends = batch.ends.data() + 1;
   // The last group's lanes past the ends found load the bytes before base,
   // which are readable; their values are not used.
   for (std::size_t i = batch.count; i < batch.count + run_lanes - 1; ++i) {
-    batch.ends[i] = 0;
+    ends[i] = 0;
   }
   for (std::size_t i = 0; i < count; i += run_lanes) {
     const std::size_t lanes = std::min(run_lanes, count - i);
-    const unsigned refused = Ops::convert(base, batch.ends.data() + i, out + i) &
-                             ((1U << lanes) - 1U);
+    const unsigned refused =
+        Ops::convert(base, ends + i, out + i) & ((1U << lanes) - 1U);
     if (refused != 0) {
       return i + static_cast<std::size_t>(std::countr_zero(refused));
     }
@@ -184,9 +190,10 @@ std::size_t convert_tokens(const char *base, Batch &batch, std::size_t count,
 // a run's last token past a chunk.
 template <class Ops>
 std::int64_t line_feeds_before(const char *base, const Batch &batch,
-                               std::uint32_t end) {
-  const std::size_t chunk = end / chunk_bytes;
-  const std::uint64_t below = (std::uint64_t{1} << (end % chunk_bytes)) - 1;
+                               std::int32_t end) {
+  const auto offset = static_cast<std::size_t>(end);
+  const std::size_t chunk = offset / chunk_bytes;
+  const std::uint64_t below = (std::uint64_t{1} << (offset % chunk_bytes)) - 1;
   if (chunk + 1 == batch.chunks) {
     return batch.line_feeds + std::popcount(batch.last_line_feeds & below);
   }
@@ -212,12 +219,16 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
   Batch batch;
   while (run.values < most) {
     const std::size_t want = std::min(most - run.values, batch_tokens);
+    // The byte before p is white space, and so is a run's end.
+    const char *const before = run.values == 0 ? p - 1 : run.end;
+    batch.ends[0] = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(
+        before - base, -std::ptrdiff_t{lane_bytes} - 1));
     find_tokens<Ops>(base, carry, want, batch);
     const std::size_t found = std::min(batch.count, want);
     const std::size_t taken =
         convert_tokens<Ops>(base, batch, found, out + run.values);
     if (taken != 0) {
-      const std::uint32_t end = batch.ends[taken - 1];
+      const std::int32_t end = batch.ends[taken];
       run.end = base + end;
       run.line_feeds = base_line_feeds + line_feeds_before<Ops>(base, batch, end);
       run.values += taken;
