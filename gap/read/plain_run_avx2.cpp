@@ -48,25 +48,39 @@ struct Avx2_Ops {
                << 32;
   }
 
-  // Bytes in [low, high], compared as signed bytes: no byte of 0x80 or above
-  // is in a range of ASCII.
-  static __m256i within(__m256i bytes, char low, char high) {
-    return _mm256_and_si256(
-        _mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low - 1))),
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(high + 1)),
-                          bytes));
-  }
-
   static __m256i equal(__m256i bytes, char c) {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
   }
 
+  // Bytes '0' to '9': one subtraction and an unsigned minimum, where a pair
+  // of signed compares costs GCC four instructions.
+  static __m256i digits(__m256i bytes) {
+    const __m256i less = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(less, _mm256_set1_epi8(9)), less);
+  }
+
+  // A byte of a set with distinct low nibbles is in it when the table's
+  // byte at its low nibble is itself, as simdjson finds white space: the
+  // shuffle gives 0 for a byte of 0x80 or above, which is not in the table
+  // at 0, and the other bytes of the table match no byte below 0x80.
+  static __m256i in_set(__m256i bytes, __m256i table) {
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+  }
+
+  // Space at nibble 0, tab to carriage return at 9 to 13.
   static __m256i spaces(__m256i bytes) {
-    return _mm256_or_si256(equal(bytes, ' '), within(bytes, '\t', '\r'));
+    const char x = static_cast<char>(0x80);
+    return in_set(bytes, _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t',
+                                          '\n', '\v', '\f', '\r', x, x, ' ', x,
+                                          x, x, x, x, x, x, x, '\t', '\n', '\v',
+                                          '\f', '\r', x, x));
   }
 
   static __m256i signs(__m256i bytes) {
-    return _mm256_or_si256(equal(bytes, '+'), equal(bytes, '-'));
+    const char x = static_cast<char>(0x80);
+    return in_set(bytes, _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+',
+                                          x, '-', x, x, x, x, x, x, x, x, x, x,
+                                          x, x, x, '+', x, '-', x, x));
   }
 
   // What 16-byte lanes, each ending at a token's last digit, hold: in
@@ -128,7 +142,7 @@ struct Avx2_Ops {
   static plain_run::Chunk_Masks classify(const char *p) {
     const __m256i low = load(p);
     const __m256i high = load(p + 32);
-    return {bits(within(low, '0', '9'), within(high, '0', '9')),
+    return {bits(digits(low), digits(high)),
             bits(spaces(low), spaces(high)), bits(signs(low), signs(high)),
             bits(equal(low, '\n'), equal(high, '\n'))};
   }
