@@ -120,17 +120,18 @@ struct Avx2_Ops {
   };
 
   static Afters afters(const std::int32_t *ends) {
-    const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends));
+    const __m128i end =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends));
     const __m128i before =
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends - 1));
-    const __m128i cut32 = _mm_add_epi32(
-        _mm_sub_epi32(before, end), _mm_set1_epi32(plain_run::lane_bytes));
+    const __m128i cut32 = _mm_add_epi32(_mm_sub_epi32(before, end),
+                                        _mm_set1_epi32(plain_run::lane_bytes));
     const __m128i cut16 = _mm_packs_epi32(cut32, cut32);
     const __m256i cuts =
         _mm256_broadcastsi128_si256(_mm_packs_epi16(cut16, cut16));
-    const __m256i index = _mm256_setr_epi8(
-        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5,
-        6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i index =
+        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                         0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i even = _mm256_shuffle_epi8(
         cuts, _mm256_setr_epi64x(0, 0, 0x0202020202020202, 0x0202020202020202));
     const __m256i odd = _mm256_shuffle_epi8(
@@ -142,8 +143,8 @@ struct Avx2_Ops {
   static plain_run::Chunk_Masks classify(const char *p) {
     const __m256i low = load(p);
     const __m256i high = load(p + 32);
-    return {bits(digits(low), digits(high)),
-            bits(spaces(low), spaces(high)), bits(signs(low), signs(high)),
+    return {bits(digits(low), digits(high)), bits(spaces(low), spaces(high)),
+            bits(signs(low), signs(high)),
             bits(equal(low, '\n'), equal(high, '\n'))};
   }
 
@@ -151,13 +152,12 @@ struct Avx2_Ops {
   // lane in 64 bits. No branch on a token's length or sign: all four go the
   // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
   // that the packing of the two leaves the four values in order.
-  static unsigned convert(const char *p, const std::int32_t *ends,
-                          Value *out) {
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
     const Afters after = afters(ends);
-    const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16),
-                             after.even);
-    const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16),
-                            after.odd);
+    const Lanes even =
+        lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16), after.even);
+    const Lanes odd =
+        lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16), after.odd);
     const __m256i eights =
         _mm256_madd_epi16(_mm256_packus_epi32(even.fours, odd.fours),
                           _mm256_set1_epi32(1 << 16 | 10000));

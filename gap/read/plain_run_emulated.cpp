@@ -36,8 +36,7 @@ struct Emulated_Ops {
 
   // The digits are found walking back from each end, which the white space
   // at ends[-1] stops as well as any: it needs no ends[-1].
-  static unsigned convert(const char *p, const std::int32_t *ends,
-                          Value *out) {
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
     unsigned refused = 0;
     for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
       const char *const end = p + ends[lane];

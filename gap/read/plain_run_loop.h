@@ -68,11 +68,11 @@ struct Batch {
   // order, from ends[1]; ends[0] is that of the token before them, or of
   // white space before the first, no lower than -lane_bytes - 1.
   std::array<std::int32_t, ends_room + 1> ends;
-  std::size_t count;       // tokens found
-  std::size_t chunks;      // chunks classified
-  bool stopped;            // whether the last chunk holds a stop
-  std::uint64_t carry;     // 1 if the last byte classified is in a token
-  std::int64_t line_feeds; // in the chunks before the last
+  std::size_t count;             // tokens found
+  std::size_t chunks;            // chunks classified
+  bool stopped;                  // whether the last chunk holds a stop
+  std::uint64_t carry;           // 1 if the last byte classified is in a token
+  std::int64_t line_feeds;       // in the chunks before the last
   std::uint64_t last_line_feeds; // the last chunk's line feeds
 };
 
@@ -143,9 +143,8 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     const Chunk_Masks masks = Ops::classify(p);
     std::uint64_t stops = 0;
     const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
-    count += flatten<Ops>(
-        ends, static_cast<std::int32_t>(chunk * chunk_bytes),
-        batch.ends.data() + 1 + count);
+    count += flatten<Ops>(ends, static_cast<std::int32_t>(chunk * chunk_bytes),
+                          batch.ends.data() + 1 + count);
     carry = ~masks.spaces >> (chunk_bytes - 1);
     ++chunk;
     if (stops != 0 || count >= want || chunk == batch_chunks) {
@@ -199,7 +198,8 @@ std::int64_t line_feeds_before(const char *base, const Batch &batch,
   }
   std::int64_t line_feeds = 0;
   for (std::size_t i = 0; i < chunk; ++i) {
-    line_feeds += std::popcount(Ops::classify(base + i * chunk_bytes).line_feeds);
+    line_feeds +=
+        std::popcount(Ops::classify(base + i * chunk_bytes).line_feeds);
   }
   return line_feeds +
          std::popcount(Ops::classify(base + chunk * chunk_bytes).line_feeds &
@@ -214,7 +214,7 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
   Plain_Run run;
   run.end = p;
   const char *base = p;
-  std::uint64_t carry = 0;         // the byte before p is white space
+  std::uint64_t carry = 0;          // the byte before p is white space
   std::int64_t base_line_feeds = 0; // in [p, base)
   Batch batch;
   while (run.values < most) {
@@ -230,7 +230,8 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
     if (taken != 0) {
       const std::int32_t end = batch.ends[taken];
       run.end = base + end;
-      run.line_feeds = base_line_feeds + line_feeds_before<Ops>(base, batch, end);
+      run.line_feeds =
+          base_line_feeds + line_feeds_before<Ops>(base, batch, end);
       run.values += taken;
     }
     if (taken < found) {
@@ -245,7 +246,8 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
     } else {
       base += batch.chunks * chunk_bytes;
       carry = batch.carry;
-      base_line_feeds += batch.line_feeds + std::popcount(batch.last_line_feeds);
+      base_line_feeds +=
+          batch.line_feeds + std::popcount(batch.last_line_feeds);
     }
   }
   return run;
