@@ -25,8 +25,9 @@
 namespace gap::detail {
 
 // The bytes classified at once. A run reader loads this many bytes from
-// where it reads, which may be the block's end mark, so the block has this
-// many readable bytes after its end mark.
+// where it reads, which may be the block's end mark, and the byte after them
+// (does a sign at the last byte have a digit after it?), so the block has
+// this many readable bytes after its end mark.
 inline constexpr std::size_t plain_run_window = 64;
 
 // A run reader writes its values in groups, and the last group may write
