@@ -2,9 +2,10 @@
 // time, in a portable version and in vector versions for the processors that
 // have them, chosen once at run time.
 //
-// A window of 64 bytes is classified into bit masks once (digits, white
-// space, signs), its whole plain tokens are found from the masks, and their
-// digits converted several tokens to a vector operation. Whatever the masks
+// Chunks of 64 bytes are classified into bit masks (digits, white space,
+// signs), the ends of their whole plain tokens found from the masks, and
+// then the tokens' digits converted several tokens to a vector operation
+// (plain_run_loop.h). Whatever the masks
 // show to be unusual (a byte that is neither, a sign not opening a token, a
 // token longer than a conversion lane, a value out of range) ends the run
 // before it, and the reader's other paths take over from there.

@@ -1,5 +1,6 @@
-// The run reader on AVX2: a window's masks from two 32-byte compares each,
-// and four tokens converted by one chain of 256-bit multiply-adds.
+// The run reader on AVX2: a chunk's masks from two 32-byte compares or
+// shuffles each, and four tokens converted by one chain of 256-bit
+// multiply-adds.
 #include <algorithm>
 #include <array>
 #include <bit>

@@ -49,7 +49,8 @@ inline constexpr int lane_bytes = 16;
 inline constexpr std::size_t run_lanes = 4;
 
 // The tokens found before any is converted. The value reader asks for 256
-// at a time (value_scanner.cpp), which this holds in one batch.
+// at a time (value_scanner.cpp), which this holds in one batch; batches and
+// requests of 1024 read as fast (read_bench).
 inline constexpr std::size_t batch_tokens = 256;
 
 // The chunks one batch classifies at most, so that the offsets stay small
