@@ -2,9 +2,10 @@
 // time, in a portable version and in vector versions for the processors that
 // have them, chosen once at run time.
 //
-// A window of 64 bytes is classified into bit masks once (digits, white
-// space, signs), its whole plain tokens are found from the masks, and their
-// digits converted several tokens to a vector operation. Whatever the masks
+// Chunks of 64 bytes are classified into bit masks (digits, white space,
+// signs), the ends of their whole plain tokens found from the masks, and
+// then the tokens' digits converted several tokens to a vector operation
+// (plain_run_loop.h). Whatever the masks
 // show to be unusual (a byte that is neither, a sign not opening a token, a
 // token longer than a conversion lane, a value out of range) ends the run
 // before it, and the reader's other paths take over from there.
@@ -25,8 +26,9 @@
 namespace gap::detail {
 
 // The bytes classified at once. A run reader loads this many bytes from
-// where it reads, which may be the block's end mark, so the block has this
-// many readable bytes after its end mark.
+// where it reads, which may be the block's end mark, and the byte after them
+// (does a sign at the last byte have a digit after it?), so the block has
+// this many readable bytes after its end mark.
 inline constexpr std::size_t plain_run_window = 64;
 
 // A run reader writes its values in groups, and the last group may write

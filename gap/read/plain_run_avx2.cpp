@@ -1,5 +1,6 @@
-// The run reader on AVX2: a window's masks from two 32-byte compares each,
-// and four tokens converted by one chain of 256-bit multiply-adds.
+// The run reader on AVX2: a chunk's masks from two 32-byte compares or
+// shuffles each, and four tokens converted by one chain of 256-bit
+// multiply-adds.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -24,6 +25,12 @@ namespace gap::detail {
 namespace {
 
 struct Avx2_Ops {
+  // The instruction itself: GCC turns std::countr_zero in a row of them into
+  // a branch on each bit left, which mispredicts on most chunks.
+  static int trailing_zeros(std::uint64_t bits) {
+    return static_cast<int>(_tzcnt_u64(bits));
+  }
+
   static __m256i load(const void *from) {
     return _mm256_loadu_si256(static_cast<const __m256i *>(from));
   }
@@ -42,70 +49,103 @@ struct Avx2_Ops {
                << 32;
   }
 
-  // Bytes in [low, high], compared as signed bytes: no byte of 0x80 or above
-  // is in a range of ASCII.
-  static __m256i within(__m256i bytes, char low, char high) {
-    return _mm256_and_si256(
-        _mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low - 1))),
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(high + 1)),
-                          bytes));
-  }
-
   static __m256i equal(__m256i bytes, char c) {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
   }
 
+  // Bytes '0' to '9': one subtraction and an unsigned minimum, where a pair
+  // of signed compares costs GCC four instructions.
+  static __m256i digits(__m256i bytes) {
+    const __m256i less = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(less, _mm256_set1_epi8(9)), less);
+  }
+
+  // A byte of a set with distinct low nibbles is in it when the table's
+  // byte at its low nibble is itself, as simdjson finds white space: the
+  // shuffle gives 0 for a byte of 0x80 or above, which is not in the table
+  // at 0, and the other bytes of the table match no byte below 0x80.
+  static __m256i in_set(__m256i bytes, __m256i table) {
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
+  }
+
+  // Space at nibble 0, tab to carriage return at 9 to 13.
   static __m256i spaces(__m256i bytes) {
-    return _mm256_or_si256(equal(bytes, ' '), within(bytes, '\t', '\r'));
+    const char x = static_cast<char>(0x80);
+    return in_set(bytes, _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t',
+                                          '\n', '\v', '\f', '\r', x, x, ' ', x,
+                                          x, x, x, x, x, x, x, '\t', '\n', '\v',
+                                          '\f', '\r', x, x));
   }
 
   static __m256i signs(__m256i bytes) {
-    return _mm256_or_si256(equal(bytes, '+'), equal(bytes, '-'));
+    const char x = static_cast<char>(0x80);
+    return in_set(bytes, _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+',
+                                          x, '-', x, x, x, x, x, x, x, x, x, x,
+                                          x, x, x, '+', x, '-', x, x));
   }
 
   // What 16-byte lanes, each ending at a token's last digit, hold: in
   // `fours`, each 32-bit lane the number its 4 bytes write, counting only
-  // the digits after the lane's last other byte; in `flags`, 1 at that
-  // other byte where it is a minus, and 2 at byte 0 where the lane has no
-  // other byte (a token too long for it). The last other byte is found by
-  // or-ing each byte's "not a digit" into every byte before it.
+  // the digits in `after`, the bytes after the end of the token before; in
+  // `flags`, 1 at a minus there, and 2 at byte 0 where it is a digit there
+  // (a token too long for the lane). Only white space lies between that end
+  // and the token, so its digits and sign are the digits and the minus
+  // after it, without a search for the last byte that is not a digit.
   struct Lanes {
     __m256i fours;
     __m256i flags;
   };
 
-  static Lanes lanes(__m256i bytes) {
+  static Lanes lanes(__m256i bytes, __m256i after) {
     const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
-    const __m256i is_digit =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
-    __m256i other_after = _mm256_xor_si256(is_digit, _mm256_set1_epi8(-1));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 1));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 2));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 4));
-    other_after =
-        _mm256_or_si256(other_after, _mm256_srli_si256(other_after, 8));
-    const __m256i values = _mm256_andnot_si256(other_after, digits);
+    const __m256i keep = _mm256_and_si256(
+        after, _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)),
+                                 digits));
+    const __m256i values = _mm256_and_si256(keep, digits);
     const __m256i pairs =
         _mm256_maddubs_epi16(values, _mm256_set1_epi16(1 << 8 | 10));
-    const __m256i last_other =
-        _mm256_andnot_si256(_mm256_srli_si256(other_after, 1), other_after);
     const __m256i minus = _mm256_and_si256(
-        _mm256_and_si256(last_other, equal(bytes, '-')), _mm256_set1_epi8(1));
+        _mm256_and_si256(after, equal(bytes, '-')), _mm256_set1_epi8(1));
     const __m256i too_long =
-        _mm256_andnot_si256(other_after, _mm256_setr_epi64x(2, 0, 2, 0));
+        _mm256_and_si256(keep, _mm256_setr_epi64x(2, 0, 2, 0));
     return {_mm256_madd_epi16(pairs, _mm256_set1_epi32(1 << 16 | 100)),
             _mm256_or_si256(minus, too_long)};
   }
 
-  static plain_run::Window_Masks classify(const char *p) {
+  // For the tokens ending at ends[0, 4), the bytes of their lanes after the
+  // end before each, tokens 0 and 2 in `even` and 1 and 3 in `odd`: each
+  // lane's byte index of that end, saturated to a byte, against 0-15.
+  struct Afters {
+    __m256i even;
+    __m256i odd;
+  };
+
+  static Afters afters(const std::int32_t *ends) {
+    const __m128i end =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends));
+    const __m128i before =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends - 1));
+    const __m128i cut32 = _mm_add_epi32(_mm_sub_epi32(before, end),
+                                        _mm_set1_epi32(plain_run::lane_bytes));
+    const __m128i cut16 = _mm_packs_epi32(cut32, cut32);
+    const __m256i cuts =
+        _mm256_broadcastsi128_si256(_mm_packs_epi16(cut16, cut16));
+    const __m256i index =
+        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                         0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i even = _mm256_shuffle_epi8(
+        cuts, _mm256_setr_epi64x(0, 0, 0x0202020202020202, 0x0202020202020202));
+    const __m256i odd = _mm256_shuffle_epi8(
+        cuts, _mm256_setr_epi64x(0x0101010101010101, 0x0101010101010101,
+                                 0x0303030303030303, 0x0303030303030303));
+    return {_mm256_cmpgt_epi8(index, even), _mm256_cmpgt_epi8(index, odd)};
+  }
+
+  static plain_run::Chunk_Masks classify(const char *p) {
     const __m256i low = load(p);
     const __m256i high = load(p + 32);
-    return {bits(within(low, '0', '9'), within(high, '0', '9')),
-            bits(spaces(low), spaces(high)), bits(signs(low), signs(high)),
-            bits(equal(low, '-'), equal(high, '-')),
+    return {bits(digits(low), digits(high)), bits(spaces(low), spaces(high)),
+            bits(signs(low), signs(high)),
             bits(equal(low, '\n'), equal(high, '\n'))};
   }
 
@@ -113,11 +153,12 @@ struct Avx2_Ops {
   // lane in 64 bits. No branch on a token's length or sign: all four go the
   // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
   // that the packing of the two leaves the four values in order.
-  static unsigned convert(const char *p, const plain_run::Lane_Group &group,
-                          Value *out) {
-    const std::array<int, plain_run::run_lanes> &ends = group.ends;
-    const Lanes even = lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16));
-    const Lanes odd = lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16));
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+    const Afters after = afters(ends);
+    const Lanes even =
+        lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16), after.even);
+    const Lanes odd =
+        lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16), after.odd);
     const __m256i eights =
         _mm256_madd_epi16(_mm256_packus_epi32(even.fours, odd.fours),
                           _mm256_set1_epi32(1 << 16 | 10000));

@@ -17,25 +17,29 @@ namespace gap::detail {
 namespace {
 
 struct Emulated_Ops {
-  static plain_run::Window_Masks classify(const char *p) {
-    plain_run::Window_Masks masks{};
-    for (std::size_t i = 0; i < plain_run_window; ++i) {
+  static int trailing_zeros(std::uint64_t bits) {
+    return std::countr_zero(bits);
+  }
+
+  static plain_run::Chunk_Masks classify(const char *p) {
+    plain_run::Chunk_Masks masks{};
+    for (std::size_t i = 0; i < plain_run::chunk_bytes; ++i) {
       const auto byte = static_cast<unsigned char>(p[i]);
       const std::uint64_t bit = std::uint64_t{1} << i;
       masks.digits |= static_cast<unsigned>(byte - '0') < 10 ? bit : 0;
       masks.spaces |= is_space(byte) ? bit : 0;
       masks.signs |= is_sign(p[i]) ? bit : 0;
-      masks.minus |= is_minus(p[i]) ? bit : 0;
       masks.line_feeds |= byte == '\n' ? bit : 0;
     }
     return masks;
   }
 
-  static unsigned convert(const char *p, const plain_run::Lane_Group &group,
-                          Value *out) {
+  // The digits are found walking back from each end, which the white space
+  // at ends[-1] stops as well as any: it needs no ends[-1].
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
     unsigned refused = 0;
     for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
-      const char *const end = p + group.ends[lane];
+      const char *const end = p + ends[lane];
       const char *const lane_start = end - plain_run::lane_bytes;
       const char *digits = end;
       while (digits != lane_start &&

@@ -1,13 +1,25 @@
 // The run reader written once over an Ops type, which each target's file
 // instantiates inside its own target region. Ops provides:
 //
-//   static Window_Masks classify(const char *p);
-//     the masks of the plain_run_window bytes from p;
-//   static unsigned convert(const char *p, const Lane_Group &group,
+//   static Chunk_Masks classify(const char *p);
+//     the masks of the chunk_bytes bytes from p;
+//   static int trailing_zeros(std::uint64_t bits);
+//     std::countr_zero, 64 for 0, without a branch;
+//   static unsigned convert(const char *base, const std::int32_t *ends,
 //                           Value *out);
-//     the values of the group's tokens into out[0, run_lanes), and a bit
-//     set for each of them it refuses: out of range, or too long for its
-//     lane.
+//     the values of the run_lanes tokens whose ends are ends[0, run_lanes),
+//     offsets from base, into out[0, run_lanes), and a bit set for each of
+//     them it refuses: out of range, or too long for its lane. ends[-1] is
+//     the end of the token before the first (or a byte of white space before
+//     it), so that only white space lies between each end and the next
+//     token.
+//
+// The reader runs in two stages, as simdjson's does. The first classifies
+// fixed chunks from where the run starts and writes the offset of each
+// token's end into an array; the second converts the tokens from that array.
+// A chunk's place does not depend on where the tokens in the one before it
+// end, so chunk after chunk, and group after group, run side by side in the
+// processor instead of each waiting on the one before.
 //
 // This header includes nothing: its includers include every library header
 // (<algorithm>, <array>, <bit>, <cstdint>, plain_run.h) before their target
@@ -17,12 +29,14 @@
 
 namespace gap::detail::plain_run {
 
-// Bit i of each mask stands for byte i of the window.
-struct Window_Masks {
+// The bytes classified at once.
+inline constexpr std::size_t chunk_bytes = plain_run_window;
+
+// Bit i of each mask stands for byte i of the chunk.
+struct Chunk_Masks {
   std::uint64_t digits;
   std::uint64_t spaces;
   std::uint64_t signs; // plus and minus
-  std::uint64_t minus;
   std::uint64_t line_feeds;
 };
 
@@ -34,89 +48,208 @@ inline constexpr int lane_bytes = 16;
 // Tokens converted by one call of Ops::convert.
 inline constexpr std::size_t run_lanes = 4;
 
-// The tokens of one call of Ops::convert: for each lane the offset in the
-// window of the white space after its token. Ops::convert finds the digits
-// and the sign itself, from the 16 bytes before that offset.
-struct Lane_Group {
-  std::array<int, run_lanes> ends;
+// The tokens found before any is converted. The value reader asks for 256
+// at a time (value_scanner.cpp), which this holds in one batch; batches and
+// requests of 1024 read as fast (read_bench).
+inline constexpr std::size_t batch_tokens = 256;
+
+// The chunks one batch classifies at most, so that the offsets stay small
+// and a run of white space without tokens still moves on: 8 KiB holds 256
+// of the longest plain tokens.
+inline constexpr std::size_t batch_chunks = 128;
+
+// Flattening writes a chunk's ends flatten_step at a time, up to
+// flatten_step - 1 past the last of 32 at most, and the groups of the last
+// conversion read up to run_lanes - 1 past the ends found.
+inline constexpr std::size_t ends_room = batch_tokens + chunk_bytes;
+
+// What the first stage found in one batch of chunks from its base.
+struct Batch {
+  // The offset from the base of the white space after each token, in
+  // order, from ends[1]; ends[0] is that of the token before them, or of
+  // white space before the first, no lower than -lane_bytes - 1.
+  std::array<std::int32_t, ends_room + 1> ends;
+  std::size_t count;             // tokens found
+  std::size_t chunks;            // chunks classified
+  bool stopped;                  // whether the last chunk holds a stop
+  std::uint64_t carry;           // 1 if the last byte classified is in a token
+  std::int64_t line_feeds;       // in the chunks before the last
+  std::uint64_t last_line_feeds; // the last chunk's line feeds
 };
+
+// The ends flatten writes at once: a chunk holds at most 32, each a white
+// space byte after a token byte. 8 a step, as simdjson's flatten_bits: a
+// step of 16 was 5-10% slower on random and dense (read_bench, interleaved
+// medians), where a chunk holds about 6 and 9 tokens.
+inline constexpr std::size_t flatten_step = 8;
 
 // Every function here is a template over Ops, even where it does not use
 // it, so that each target's copy is its own and none is compiled for
 // another target.
 
-// The white space right after each token of the window, up to the first
-// byte that cannot be part of a plain token: bit i is set where byte i ends
-// one. A sign is plain only opening a token, with a digit after it.
-template <class Ops> std::uint64_t token_ends(const Window_Masks &masks) {
-  const std::uint64_t in_tokens = ~masks.spaces;
-  const std::uint64_t starts = in_tokens & ~(in_tokens << 1);
-  const std::uint64_t stray_signs =
-      masks.signs & ~(starts & (masks.digits >> 1));
-  const std::uint64_t stops =
-      ~(masks.digits | masks.spaces | masks.signs) | stray_signs;
-  // The bits below the lowest stop; all of them when there is none.
-  const std::uint64_t before_stop = (stops & (0 - stops)) - 1;
-  return masks.spaces & (in_tokens << 1) & before_stop;
-}
-
-// Takes the next run_lanes tokens off `ends` into a group. Once the tokens
-// run out, a lane's offset is 64, which still loads bytes of the window;
-// its value is not used.
-template <class Ops> Lane_Group take_group(std::uint64_t &ends) {
-  Lane_Group group{};
-  for (std::size_t lane = 0; lane < run_lanes; ++lane) {
-    group.ends[lane] = std::countr_zero(ends);
-    ends &= ends - 1;
-  }
-  return group;
-}
-
-// Reads the tokens of the window at run.end into out, as Plain_Run_Function
-// says, and moves run past them; how many it read, 0 if none was plain.
+// Writes the offset + position of each set bit of `bits` to out, lowest
+// first, and returns how many. It writes flatten_step at a time whether or
+// not there are that many (offset + 64 past the last bit): a fixed number
+// of tzcnt/blsr steps without a branch on each bit, as simdjson's
+// flatten_bits.
 template <class Ops>
-std::size_t read_window(Plain_Run &run, Value *out, std::size_t most) {
-  const char *const p = run.end;
-  const Window_Masks masks = Ops::classify(p);
-  std::uint64_t ends = token_ends<Ops>(masks);
-  const std::size_t total =
-      std::min(static_cast<std::size_t>(std::popcount(ends)), most);
-  std::size_t count = 0;
-  int end = 0;
-  // The window's end comes from the masks alone, not from the values: the
-  // next window waits on it, and a refused lane, which would move it back,
-  // is rare enough to take a branch.
-  while (count < total) {
-    const Lane_Group group = take_group<Ops>(ends);
-    const std::size_t lanes = std::min(run_lanes, total - count);
-    const unsigned refused =
-        Ops::convert(p, group, out + count) & ((1U << lanes) - 1U);
-    if (refused != 0) {
-      const auto taken = static_cast<std::size_t>(std::countr_zero(refused));
-      end = taken != 0 ? group.ends[taken - 1] : end;
-      count += taken;
-      break;
+std::size_t flatten(std::uint64_t bits, std::int32_t offset,
+                    std::int32_t *out) {
+  const auto count = static_cast<std::size_t>(std::popcount(bits));
+  std::size_t written = 0;
+  do {
+    for (std::size_t i = written; i < written + flatten_step; ++i) {
+      out[i] = offset + Ops::trailing_zeros(bits);
+      bits &= bits - 1;
     }
-    end = group.ends[lanes - 1];
-    count += lanes;
-  }
-  if (count == 0) {
-    return 0;
-  }
-  run.line_feeds +=
-      std::popcount(masks.line_feeds & ((std::uint64_t{1} << end) - 1));
-  run.end = p + end;
-  run.values += count;
+    written += flatten_step;
+  } while (written < count);
   return count;
 }
 
-// The run reader over Ops: window after window, until one reads nothing.
+// The white space right after each token of the chunk at p, up to the first
+// byte that cannot be part of a plain token: bit i is set where byte i ends
+// one. `carry` is 1 where the byte before p is in a token. A sign is plain
+// only opening a token, with a digit after it; p[chunk_bytes] is read for
+// the digit after a sign at the chunk's last byte. Sets `stops` to the
+// bytes that cannot be part of a plain token.
+template <class Ops>
+std::uint64_t token_ends(const char *p, const Chunk_Masks &masks,
+                         std::uint64_t carry, std::uint64_t &stops) {
+  const std::uint64_t in_tokens = ~masks.spaces;
+  const std::uint64_t after_token = in_tokens << 1 | carry;
+  const std::uint64_t starts = in_tokens & ~after_token;
+  const auto next = static_cast<unsigned char>(p[chunk_bytes] - '0');
+  const std::uint64_t digit_after =
+      masks.digits >> 1 | std::uint64_t{next < 10} << (chunk_bytes - 1);
+  const std::uint64_t stray_signs = masks.signs & ~(starts & digit_after);
+  stops = ~(masks.digits | masks.spaces | masks.signs) | stray_signs;
+  // The bits below the lowest stop; all of them when there is none.
+  const std::uint64_t before_stop = (stops & (0 - stops)) - 1;
+  return masks.spaces & after_token & before_stop;
+}
+
+// The first stage: classifies chunks from base on into batch, until one
+// holds a stop, `want` tokens are found or batch_chunks are classified.
+// `carry` is 1 where the byte before base is in a token. Needs the reads of
+// token_ends up to the first stop.
+template <class Ops>
+void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
+                 Batch &batch) {
+  std::size_t count = 0;
+  std::int64_t line_feeds = 0;
+  std::size_t chunk = 0;
+  while (true) {
+    const char *const p = base + chunk * chunk_bytes;
+    const Chunk_Masks masks = Ops::classify(p);
+    std::uint64_t stops = 0;
+    const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
+    count += flatten<Ops>(ends, static_cast<std::int32_t>(chunk * chunk_bytes),
+                          batch.ends.data() + 1 + count);
+    carry = ~masks.spaces >> (chunk_bytes - 1);
+    ++chunk;
+    if (stops != 0 || count >= want || chunk == batch_chunks) {
+      batch.count = count;
+      batch.chunks = chunk;
+      batch.stopped = stops != 0;
+      batch.carry = carry;
+      batch.line_feeds = line_feeds;
+      batch.last_line_feeds = masks.line_feeds;
+      return;
+    }
+    line_feeds += std::popcount(masks.line_feeds);
+  }
+}
+
+// The second stage: converts the first `count` tokens of batch into out,
+// as far as the first it refuses; how many it converted. Writes whole
+// groups, up to run_lanes - 1 values past the last.
+template <class Ops>
+std::size_t convert_tokens(const char *base, Batch &batch, std::size_t count,
+                           Value *out) {
+  std::int32_t *const ends = batch.ends.data() + 1;
+  // The last group's lanes past the ends found load the bytes before base,
+  // which are readable; their values are not used.
+  for (std::size_t i = batch.count; i < batch.count + run_lanes - 1; ++i) {
+    ends[i] = 0;
+  }
+  for (std::size_t i = 0; i < count; i += run_lanes) {
+    const std::size_t lanes = std::min(run_lanes, count - i);
+    const unsigned refused =
+        Ops::convert(base, ends + i, out + i) & ((1U << lanes) - 1U);
+    if (refused != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(refused));
+    }
+  }
+  return count;
+}
+
+// The line feeds in [base, base + end) of a batch, where `end` lies in one
+// of its chunks. Classifies the chunks again when `end` is not in the last
+// one, which happens only where a token was refused or white space follows
+// a run's last token past a chunk.
+template <class Ops>
+std::int64_t line_feeds_before(const char *base, const Batch &batch,
+                               std::int32_t end) {
+  const auto offset = static_cast<std::size_t>(end);
+  const std::size_t chunk = offset / chunk_bytes;
+  const std::uint64_t below = (std::uint64_t{1} << (offset % chunk_bytes)) - 1;
+  if (chunk + 1 == batch.chunks) {
+    return batch.line_feeds + std::popcount(batch.last_line_feeds & below);
+  }
+  std::int64_t line_feeds = 0;
+  for (std::size_t i = 0; i < chunk; ++i) {
+    line_feeds +=
+        std::popcount(Ops::classify(base + i * chunk_bytes).line_feeds);
+  }
+  return line_feeds +
+         std::popcount(Ops::classify(base + chunk * chunk_bytes).line_feeds &
+                       below);
+}
+
+// The run reader over Ops: batch after batch, until one stops or refuses a
+// token, or `most` are read. A batch that found more tokens than it wanted
+// starts the next one again at its last token's end.
 template <class Ops>
 Plain_Run read_run(const char *p, Value *out, std::size_t most) {
   Plain_Run run;
   run.end = p;
-  while (run.values < most &&
-         read_window<Ops>(run, out + run.values, most - run.values) != 0) {
+  const char *base = p;
+  std::uint64_t carry = 0;          // the byte before p is white space
+  std::int64_t base_line_feeds = 0; // in [p, base)
+  Batch batch;
+  while (run.values < most) {
+    const std::size_t want = std::min(most - run.values, batch_tokens);
+    // The byte before p is white space, and so is a run's end.
+    const char *const before = run.values == 0 ? p - 1 : run.end;
+    batch.ends[0] = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(
+        before - base, -std::ptrdiff_t{lane_bytes} - 1));
+    find_tokens<Ops>(base, carry, want, batch);
+    const std::size_t found = std::min(batch.count, want);
+    const std::size_t taken =
+        convert_tokens<Ops>(base, batch, found, out + run.values);
+    if (taken != 0) {
+      const std::int32_t end = batch.ends[taken];
+      run.end = base + end;
+      run.line_feeds =
+          base_line_feeds + line_feeds_before<Ops>(base, batch, end);
+      run.values += taken;
+    }
+    if (taken < found) {
+      break;
+    }
+    if (found == want) {
+      base = run.end;
+      carry = 0; // base is white space, which no token ends at
+      base_line_feeds = run.line_feeds;
+    } else if (batch.stopped) {
+      break;
+    } else {
+      base += batch.chunks * chunk_bytes;
+      carry = batch.carry;
+      base_line_feeds +=
+          batch.line_feeds + std::popcount(batch.last_line_feeds);
+    }
   }
   return run;
 }

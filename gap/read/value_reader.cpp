@@ -98,15 +98,16 @@ Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
                         Plain_Run_Function runs) {
   Value_Scanner reader(source.size_bound(), runs);
   try {
-    // Zeroed, so that the margins on either side of the block, which the
-    // plain readers load but never use, hold no unset bytes, and no digits
-    // that a run reader could take as part of a token at the block's start. Not
-    // thrown: the C++ runtime sets aside memory to throw in at start, and where
-    // memory is so short that even that failed, a throw would end the
-    // program.
+    // The margin, the block, its end mark and the bytes the readers load
+    // after that. Zeroed, so that the margins on either side of the block,
+    // which the plain readers load but never use, hold no unset bytes, and no
+    // digits that a run reader could take as part of a token at the block's
+    // start. Not thrown: the C++ runtime sets aside memory to throw in at
+    // start, and where memory is so short that even that failed, a throw
+    // would end the program.
     const std::unique_ptr<char[]> buffer(new (
         std::nothrow) char[plain_token_margin +
-                           std::max(block_bytes, byte_order_mark_bytes) +
+                           std::max(block_bytes, byte_order_mark_bytes) + 1 +
                            std::max(plain_token_margin, plain_run_window)]());
     if (buffer == nullptr) {
       reader.fail_out_of_memory();

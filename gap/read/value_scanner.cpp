@@ -106,9 +106,9 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
 }
 
 // Values read by the run reader go through a batch on the stack: it writes
-// whole groups of lanes, which may run past the values' end. Not tuned: a
-// window yields at most 32 values, so a batch of 256 spans several windows
-// and the call and the copy stay small beside the parse.
+// whole groups of lanes, which may run past the values' end. A batch of 256
+// spans dozens of the run reader's 64-byte chunks, so the call and the copy
+// stay small beside the parse: one of 1024 read as fast (read_bench).
 constexpr std::size_t run_batch_values = 256;
 
 // Reads a run of plain values at `p` with runs_, and moves `p` and `line`

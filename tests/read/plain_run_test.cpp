@@ -99,6 +99,90 @@ std::vector<Run_Case> run_cases() {
   };
 }
 
+// The reader classifies 64-byte chunks from where it starts, and finds up
+// to 256 tokens in up to 128 chunks before it converts them: tokens, signs
+// and stops at either side of a chunk's edge, and runs past a batch.
+std::vector<Run_Case> chunk_cases() {
+  const auto lines = [](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += "1\n";
+    }
+    return text;
+  };
+  const auto ones = [](std::size_t count) { return Values(count, 1); };
+  const std::string sixteen = "0000000000000042 ";
+  return {
+      {"a token across the edge",
+       std::string(60, ' ') + "12345678 ",
+       {12345678},
+       68,
+       0},
+      {"a token ending at the edge",
+       std::string(54, '\n') + "1234567890 ",
+       {1234567890},
+       64,
+       54},
+      {"white space at the edge's last byte",
+       std::string(53, ' ') + "-123456789 5 ",
+       {-123456789, 5},
+       65,
+       0},
+      {"a minus at the edge", std::string(63, ' ') + "-5 ", {-5}, 65, 0},
+      {"a plus at the edge", std::string(63, ' ') + "+5 ", {5}, 65, 0},
+      {"a lone sign at the edge",
+       "1" + std::string(62, ' ') + "- 7 ",
+       {1},
+       1,
+       0},
+      {"a sign after a digit at the edge",
+       "1" + std::string(62, ' ') + "5-1 ",
+       {1},
+       1,
+       0},
+      {"fifteen digits across the edge",
+       "7" + std::string(56, ' ') + sixteen.substr(1),
+       {7, 42},
+       72,
+       0},
+      {"sixteen digits across the edge",
+       "7" + std::string(54, ' ') + sixteen,
+       {7},
+       1,
+       0},
+      {"line feeds in two chunks", lines(40), ones(40), 79, 39},
+      {"at most `most` within a chunk", lines(40), ones(20), 39, 19, 20},
+      {"a stop chunks after the last token",
+       "\n\n1" + std::string(100, '\n') + "x",
+       {1},
+       3,
+       2},
+      {"a value out of range in the chunk after the last taken",
+       lines(30) + "99999999999\n", ones(30), 59, 29},
+      {"more tokens than a batch", lines(300), ones(300), 599, 299},
+      {"more white space than a batch",
+       "1" + std::string(9000, '\n') + "2 ",
+       {1, 2},
+       9002,
+       9000},
+      {"a minus at a batch's edge",
+       "1" + std::string(8190, ' ') + "-5 ",
+       {1, -5},
+       8193,
+       0},
+      {"a token ending at a batch's edge",
+       "1" + std::string(8184, ' ') + "1234567 ",
+       {1, 1234567},
+       8192,
+       0},
+      {"a token across a batch's edge",
+       "1" + std::string(8187, ' ') + "123456 ",
+       {1, 123456},
+       8194,
+       0},
+  };
+}
+
 class RunReader
     : public ::testing::TestWithParam<gap::detail::Built_Run_Reader> {
 protected:
@@ -120,7 +204,10 @@ std::string reader_name(
 }
 
 TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
-  for (const Run_Case &row : run_cases()) {
+  std::vector<Run_Case> rows = run_cases();
+  const std::vector<Run_Case> chunks = chunk_cases();
+  rows.insert(rows.end(), chunks.begin(), chunks.end());
+  for (const Run_Case &row : rows) {
     SCOPED_TRACE(row.name);
     const Block block(row.text);
     Values out(row.most + gap::detail::plain_run_slack);
