@@ -31,6 +31,12 @@ using Values = std::vector<Value>;
 constexpr Value lowest = std::numeric_limits<Value>::min();
 constexpr Value highest = std::numeric_limits<Value>::max();
 
+// The block sorts and small merges write into a buffer whose last
+// marker_tail values hold marker: a padding lane written back past the
+// output would overwrite it.
+constexpr std::size_t marker_tail = 32;
+constexpr Value marker = 0x5A5A5A5A;
+
 Values merge_sorted(Values values) {
   gap::Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
   return values;
@@ -183,18 +189,16 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
 
 // The foot of the recursion on its own: every count up to a block, values
 // spread wide, crowded with duplicates, or holding the largest value (which
-// the networks also pad with). The block lies in a buffer whose tail holds a
-// marker: a padding lane written back would overwrite it.
+// the networks also pad with). The block lies in a buffer with a marker
+// tail.
 TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
-  constexpr std::size_t tail = 32;
-  constexpr Value marker = 0x5A5A5A5A;
   std::mt19937 random(3);
   std::uniform_int_distribution<Value> full(lowest, highest);
   std::uniform_int_distribution<Value> narrow(-2, 2);
   std::uniform_int_distribution<Value> top(highest - 2, highest);
   for (std::size_t count = 0; count <= gap::detail::block_max; ++count) {
     for (auto *distribution : {&full, &narrow, &top}) {
-      Values buffer(count + tail, marker);
+      Values buffer(count + marker_tail, marker);
       for (std::size_t i = 0; i != count; ++i) {
         buffer[i] = (*distribution)(random);
       }
@@ -202,7 +206,7 @@ TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
       const Values expected = std_sorted(Values(buffer.begin(), end));
       kernel().sort_block(buffer.data(), count);
       ASSERT_EQ(Values(buffer.begin(), end), expected) << "count " << count;
-      ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
+      ASSERT_EQ(Values(end, buffer.end()), Values(marker_tail, marker))
           << "count " << count;
     }
   }
@@ -212,11 +216,8 @@ TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
 // small_merge_max values has, with runs spread wide, crowded with duplicates,
 // all equal, holding the extremes (the largest value is also what the
 // networks pad with), or one wholly below the other. The output lies in a
-// buffer whose tail holds a marker: a padding lane written back would
-// overwrite it.
+// buffer with a marker tail.
 TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
-  constexpr std::size_t tail = 32;
-  constexpr Value marker = 0x5A5A5A5A;
   std::mt19937 random(5);
   std::uniform_int_distribution<Value> full(lowest, highest);
   std::uniform_int_distribution<Value> narrow(-2, 2);
@@ -257,13 +258,13 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
         Values expected(count);
         gap::detail::merge_scalar(left.data(), left.size(), right.data(),
                                   right.size(), expected.data());
-        Values buffer(count + tail, marker);
+        Values buffer(count + marker_tail, marker);
         kernel().merge_small(left.data(), left.size(), right.data(),
                              right.size(), buffer.data());
         const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
         ASSERT_EQ(Values(buffer.begin(), end), expected)
             << left.size() << " + " << right.size() << ", " << kind.name;
-        ASSERT_EQ(Values(end, buffer.end()), Values(tail, marker))
+        ASSERT_EQ(Values(end, buffer.end()), Values(marker_tail, marker))
             << left.size() << " + " << right.size() << ", " << kind.name;
       }
     }
