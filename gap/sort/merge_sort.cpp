@@ -12,6 +12,7 @@
 
 namespace gap {
 namespace detail {
+namespace {
 
 // Where the halves live: once a call has copied its values into its halves,
 // its own array holds nothing it needs until the merge writes it again, so
@@ -112,6 +113,11 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
     kernel.merge(left, left_count, right, right_count, values);
   }
 }
+
+} // namespace
+
+constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
+                                              merge_scalar, sort_block_scalar};
 
 // The scratch is allocated once, as large as the values, and the calls take
 // their halves from it and from the values in turn. Its pages are asked for as

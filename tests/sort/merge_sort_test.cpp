@@ -271,11 +271,16 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKernel, MergeKernel,
-    ::testing::ValuesIn(gap::detail::built_kernels().begin(),
-                        gap::detail::built_kernels().end()),
-    kernel_name);
+// The kernels built in, and the emulated one after the scalar one.
+std::vector<gap::detail::Built_Kernel> tested_kernels() {
+  const auto built = gap::detail::built_kernels();
+  std::vector<gap::detail::Built_Kernel> kernels(built.begin(), built.end());
+  kernels.insert(kernels.begin() + 1, {gap::detail::emulated_kernel, true});
+  return kernels;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, MergeKernel,
+                         ::testing::ValuesIn(tested_kernels()), kernel_name);
 
 TEST(MergeSort, SortsWithTheFastestKernel) {
   std::mt19937 random(11);
