@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // GCC 12 takes the idiom its own AVX-512 header uses for an undefined
 // vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
