@@ -159,6 +159,9 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 // Two runs as a call's halves are (the right one as long or one longer),
 // merged straight by the kernel: every way the runs can overlap.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
+  if (kernel().merge == gap::detail::merge_scalar) {
+    GTEST_SKIP() << "the scalar merge is the reference itself";
+  }
   std::mt19937 random(7);
   for (const std::size_t left_count : {1, 2, 15, 16, 17, 31, 64, 129, 1000}) {
     for (const std::size_t extra : {0, 1}) {
