@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/cpu_features.h"
 #include "gap/platform/targets.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"

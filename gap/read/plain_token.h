@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/targets.h"
 #include "gap/read/token_syntax.h"
 

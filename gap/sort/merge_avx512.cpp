@@ -15,7 +15,7 @@
 #endif
 #include <immintrin.h>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/target_region.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_parts.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/sort/network_kernel.h"
 
 namespace gap::detail {

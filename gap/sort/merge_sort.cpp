@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <memory>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_scalar.h"
 
-namespace gap {
-namespace detail {
+namespace gap::detail {
 namespace {
 
 // Where the halves live: once a call has copied its values into its halves,
@@ -134,10 +133,4 @@ void merge_sort_with(Value *values, std::int32_t count,
   merge_sort(values, size, scratch.get(), kernel);
 }
 
-} // namespace detail
-
-void Merge_Sort(Value *values, std::int32_t count) {
-  detail::merge_sort_with(values, count, detail::supported_kernels().back());
-}
-
-} // namespace gap
+} // namespace gap::detail

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "gap/gap.h"
-#include "gap/minimum_gap.h"
 #include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
