@@ -71,9 +71,8 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
 // values would otherwise make it reload from members on every token. Token
 // by token is a loop of its own, without the run reader's call: that call
 // takes the address of `p` and `line`, which keeps them in memory, and may
-// clobber every vector register, so the token reader's constants were
-// reloaded on every token; one loop for both was 5-15% slower token by
-// token (read_bench read_values/SHAPE/tokens, medians of interleaved runs).
+// clobber every vector register, so one loop for both reloaded the token
+// reader's constants on every token.
 template <bool with_runs>
 Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
   std::int64_t line = line_;
