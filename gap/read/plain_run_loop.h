@@ -82,8 +82,8 @@ struct Batch {
 
 // The ends flatten writes at once: a chunk holds at most 32, each a white
 // space byte after a token byte. 8 a step, as simdjson's flatten_bits: a
-// chunk of random values holds 6 to 9 tokens, so wider steps mostly write
-// ends that are not there.
+// chunk of random or dense values holds about 6 to 9 tokens, so wider steps
+// mostly write ends that are not there.
 inline constexpr std::size_t flatten_step = 8;
 
 // Every function here is a template over Ops, even where it does not use
