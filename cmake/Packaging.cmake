@@ -20,6 +20,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 difference between any two of them. gapfind takes the file's name as its
 argument, gapfind_stdin as the first word on standard input.")
 set(CPACK_STRIP_FILES ON)
+# PACKAGE.sha256 beside each package, as `sha256sum -c` reads it.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -28,6 +30,8 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # The architecture the programs' package notes name.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${gapfind_deb_architecture}")
   # Finds the libc and libstdc++ versions the programs need (dpkg-dev).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The control files with the permissions Debian wants (0644), not the

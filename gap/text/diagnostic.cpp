@@ -1,6 +1,10 @@
 #include "gap/text/diagnostic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "gap/text/hidden_characters.h"
 
 namespace gap {
 namespace {
@@ -108,16 +112,16 @@ char32_t code_point(std::string_view name, std::size_t i, std::size_t length) {
 
 // Characters that a terminal may act on or shows as nothing, or that break
 // the line or turn the text after them around in a viewer that follows
-// Unicode: the C1 controls, the line and paragraph separators, the
-// bidirectional controls, the other invisible format characters and the
+// Unicode: Unicode's controls, format characters, line and paragraph
+// separators, default-ignorable code points, bidirectional controls and
 // noncharacters.
 bool is_hidden(char32_t c) {
-  const auto in = [c](char32_t first, char32_t last) {
-    return c >= first && c <= last;
-  };
-  return in(0x80, 0x9f) || c == 0xad || in(0x200b, 0x200f) ||
-         in(0x2028, 0x202e) || in(0x2060, 0x2064) || in(0x2066, 0x2069) ||
-         c == 0xfeff || in(0xfdd0, 0xfdef) || (c & 0xfffe) == 0xfffe;
+  const auto *const end = std::end(detail::hidden_characters);
+  // The first run that ends at c or after it.
+  const auto *const run = std::lower_bound(
+      std::begin(detail::hidden_characters), end, c,
+      [](const detail::CodePointRun &r, char32_t v) { return r.last < v; });
+  return run != end && run->first <= c;
 }
 
 // The length of the printable UTF-8 character at name[i], whose first byte
