@@ -10,10 +10,6 @@
 # gapfind_installed_files, every file installed, both relative to the prefix.
 
 include(GNUInstallDirs)
-# Directories as Debian wants them whatever the umask: rwxr-xr-x.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
 
 # The generated files are made while configuring; a change to a source
 # configures again.

@@ -3,9 +3,10 @@
 # gapfind-VERSION-win64.
 #
 # Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
-# last commit's time), cpack gives every member that time, and the staged
-# files' permissions come from cmake/Install.cmake, not the umask, so two
-# builds of one commit give the same bytes.
+# last commit's time), cpack gives every member that time, written in UTC,
+# and every permission is set here or in cmake/Install.cmake, none taken
+# from the umask, so two builds of one commit give the same bytes in any
+# time zone and under any umask.
 
 set(CPACK_PACKAGE_NAME gapfind)
 set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
@@ -22,6 +23,8 @@ argument, gapfind_stdin as the first word on standard input.")
 set(CPACK_STRIP_FILES ON)
 # PACKAGE.sha256 beside each package, as `sha256sum -c` reads it.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackDebModes.cmake")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
