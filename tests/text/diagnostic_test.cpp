@@ -133,7 +133,68 @@ TEST(Diagnostic, QuoteNameAsCoreutilsDo) {
        "'" + std::string(254, 'x') + "'..."},
   };
   for (const Row &row : table) {
-    EXPECT_EQ(gap::quote_name(row.name), row.text) << gap::quote(row.name);
+    EXPECT_EQ(gap::quote_name(row.name, gap::NameQuoting::shell), row.text)
+        << gap::quote(row.name);
+  }
+}
+
+// On Windows a name must read as PowerShell reads a literal path: a
+// backslash or a drive's colon is an ordinary character, a name that needs
+// quoting is single-quoted with each single quote (straight or curly)
+// doubled, and one with characters that cannot be shown is a double-quoted
+// string that PowerShell 7 reads back as the same name.
+TEST(Diagnostic, QuoteNameAsPowerShellDoes) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string name;
+    std::string text;
+  };
+  std::string e_acute_run = "a";
+  for (int i = 0; i < 200; ++i) {
+    e_acute_run += "\xc3\xa9";
+  }
+  const std::vector<Row> table = {
+      {"values.txt", "values.txt"},
+      {"examples\\nofile.txt", "examples\\nofile.txt"},
+      {"C:\\data\\v-1_2+3=4.txt", "C:\\data\\v-1_2+3=4.txt"},
+      {"donn\xc3\xa9"
+       "es.txt",
+       "donn\xc3\xa9"
+       "es.txt"},
+      {"\xe6\x95\xb0\xe6\x8d\xae.txt", "\xe6\x95\xb0\xe6\x8d\xae.txt"},
+      {"", "''"},
+      {"my values.txt", "'my values.txt'"},
+      {"a,b", "'a,b'"},
+      {"$HOME", "'$HOME'"},
+      {"100%.txt", "'100%.txt'"},
+      {"@list", "'@list'"},
+      {"a`b", "'a`b'"},
+      {"it's.txt", "'it''s.txt'"},
+      {"''", "''''''"},
+      {"it\xe2\x80\x99s.txt", "'it\xe2\x80\x99\xe2\x80\x99s.txt'"}, // U+2019
+      {"\xe2\x80\x9cq\xe2\x80\x9d", "'\xe2\x80\x9cq\xe2\x80\x9d'"},
+      {"a\nb", "\"a`u{000A}b\""},
+      {"\x1b[31mred", "\"`u{001B}[31mred\""},
+      {"ok.txt\0junk"s, "\"ok.txt`u{0000}junk\""},
+      {"a\xe2\x80\xae"
+       "b.txt",
+       "\"a`u{202E}b.txt\""},
+      {"\xf3\xa0\x80\x81x", "\"`u{E0001}x\""}, // language tag
+      {"\xc2\x85", "\"`u{0085}\""},            // C1 control: next line
+      {"\xff.txt", "\"`x{FF}.txt\""},
+      {"\xed\xa0\x80", "\"`x{ED}`x{A0}`x{80}\""}, // a surrogate
+      {"$it's`\"\xe2\x80\x9e\t", "\"`$it's```\"`\xe2\x80\x9e`u{0009}\""},
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {std::string(300, 'a'), "'" + std::string(256, 'a') + "'..."},
+      {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
+      {std::string(255, 'x') + "\n",
+       "\"" + std::string(255, 'x') + "`u{000A}\""},
+      {std::string(255, 'x') + "\n\n",
+       "\"" + std::string(255, 'x') + "`u{000A}\"..."},
+  };
+  for (const Row &row : table) {
+    EXPECT_EQ(gap::quote_name(row.name, gap::NameQuoting::powershell), row.text)
+        << gap::quote(row.name);
   }
 }
 
@@ -173,15 +234,23 @@ TEST(Diagnostic, QuoteNameEscapesHiddenCharactersOnly) {
       0xfdcf,  0xfdf0,  0xfe10,  0xfefe,  0xff00, 0xfffc, 0xfffd,
       0x1fffd, 0x20000, 0xf0000, 0x10fffd};
   for (const std::uint32_t c : hidden) {
-    const std::string text = gap::quote_name("a" + utf8(c));
+    const std::string text =
+        gap::quote_name("a" + utf8(c), gap::NameQuoting::shell);
     EXPECT_EQ(text.substr(0, 5), "'a'$'") << std::hex << c;
     EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                             [](char b) { return b >= 0x20 && b < 0x7f; }))
         << std::hex << c << ": " << gap::quote(text);
+    EXPECT_EQ(gap::quote_name("a" + utf8(c), gap::NameQuoting::powershell)
+                  .substr(0, 5),
+              "\"a`u{")
+        << std::hex << c;
   }
   for (const std::uint32_t c : shown) {
     const std::string name = "a" + utf8(c);
-    EXPECT_EQ(gap::quote_name(name), name) << std::hex << c;
+    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::shell), name)
+        << std::hex << c;
+    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::powershell), name)
+        << std::hex << c;
   }
 }
 

@@ -35,7 +35,7 @@ int main() {
     // A letter before it keeps the name from being quoted for its own sake.
     std::string name = "a";
     name += utf8(c);
-    if (gap::quote_name(name) != name) {
+    if (gap::quote_name(name, gap::NameQuoting::shell) != name) {
       std::printf("%04X\n", static_cast<unsigned>(c));
     }
   }
