@@ -34,11 +34,12 @@ if(WIN32)
 
   # README.txt: the sections of README.md for a Windows user, as plain text.
   set(readme_txt "${PROJECT_BINARY_DIR}/README.txt")
-  set(readme_sections "Running on Windows|The value file")
+  set(readme_sections "Running on Windows|The value file|Diagnostics")
+  set(readme_left_out "File names on Linux")
   add_custom_command(OUTPUT "${readme_txt}"
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
       -DOUTPUT=${readme_txt} -DVERSION=${PROJECT_VERSION}
-      "-DSECTIONS=${readme_sections}"
+      "-DSECTIONS=${readme_sections}" "-DLEAVE_OUT=${readme_left_out}"
       -P ${PROJECT_SOURCE_DIR}/cmake/ReadmeText.cmake
     DEPENDS README.md cmake/ReadmeText.cmake
     COMMENT "Writing README.txt from README.md" VERBATIM)
