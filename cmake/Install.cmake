@@ -2,7 +2,7 @@
 # manual page under share/man (gapfind_stdin's a link to gapfind's), and the
 # license, changelog, README and example file under share/doc/gapfind,
 # compressed as Debian wants them (gzip -9n, so without a name or a time
-# inside). On Windows, the way a Windows tool ships in a zip: the programs at
+# inside), and the package's lintian overrides. On Windows, the way a Windows tool ships in a zip: the programs at
 # the top, beside README.txt, NEWS.txt and LICENSE.txt in CRLF text, and the
 # example file in examples\; no troff, which Windows cannot show.
 #
