@@ -52,6 +52,7 @@ std::string file_reason(const Error &error) {
   }
 }
 
+// An ASCII letter or digit.
 bool is_alphanumeric(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= '0' && c <= '9');
