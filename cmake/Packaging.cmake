@@ -6,7 +6,9 @@
 # last commit's time), cpack gives every member that time, written in UTC,
 # and every permission is set here or in cmake/Install.cmake, none taken
 # from the umask, so two builds of one commit give the same bytes in any
-# time zone and under any umask.
+# time zone and under any umask. (This cpack writes the builder's user and
+# group ids into a zip, and its members in the order the file system lists
+# them.)
 
 set(CPACK_PACKAGE_NAME gapfind)
 set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
