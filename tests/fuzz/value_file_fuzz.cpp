@@ -23,6 +23,7 @@
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
+#include "tests/read/block_of.h"
 
 namespace {
 
@@ -215,13 +216,8 @@ void check_plain_readers(std::string_view bytes) {
      gap::detail::plain_token_window},
 #endif
   };
-  const gap::detail::Block_Buffer block(bytes.size());
+  const gap::detail::Block_Buffer block = block_of(bytes, '9');
   char *const start = block.start();
-  std::fill_n(start - gap::detail::block_margin_bytes,
-              gap::detail::block_margin_bytes, '9');
-  std::copy(bytes.begin(), bytes.end(), start);
-  block.end_at(bytes.size());
-  std::fill_n(start + bytes.size() + 1, gap::detail::block_tail_bytes, '9');
   for (const Token &token : tokenize(bytes)) {
     const auto offset =
         static_cast<std::size_t>(token.text.data() - bytes.data());

@@ -1,7 +1,6 @@
 // The run readers, each on its own and through the whole reader: every run
 // reader built in, each test once per reader; one this processor cannot run
 // is reported skipped, by name.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,6 +15,7 @@
 #include "gap/read/plain_run.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
+#include "tests/read/block_of.h"
 
 namespace gap::detail {
 
@@ -30,19 +30,6 @@ namespace {
 
 using gap::Value;
 using Values = std::vector<Value>;
-
-// A block holding `text`, laid out as read_values lays out its blocks.
-class Block {
-public:
-  explicit Block(const std::string &text) : buffer_(text.size()) {
-    std::copy(text.begin(), text.end(), buffer_.start());
-    buffer_.end_at(text.size());
-  }
-  [[nodiscard]] const char *start() const { return buffer_.start(); }
-
-private:
-  gap::detail::Block_Buffer buffer_;
-};
 
 struct Run_Case {
   const char *name;
@@ -208,7 +195,7 @@ TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
   rows.insert(rows.end(), chunks.begin(), chunks.end());
   for (const Run_Case &row : rows) {
     SCOPED_TRACE(row.name);
-    const Block block(row.text);
+    const gap::detail::Block_Buffer block = block_of(row.text);
     Values out(row.most + gap::detail::plain_run_slack);
     const gap::detail::Plain_Run run =
         read()(block.start(), out.data(), row.most);

@@ -1,6 +1,5 @@
 // The readers of the value reader's fast path, each on its own: the scalar
 // one that every target has, and the SSE2 one where the target has it.
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "gap/platform/targets.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
+#include "tests/read/block_of.h"
 
 namespace {
 
@@ -87,40 +87,22 @@ std::vector<Token> tokens() {
   };
 }
 
-// Lays out a block as read_values does, but with digits in the margins and
-// before the token, which a reader must never take as part of it. The block
-// ends right after the token's text, at the end mark.
-class Block {
-public:
-  Block(const std::string &before, const std::string &token)
-      : buffer_(before.size() + token.size()) {
-    const std::string text = before + token;
-    char *const start = buffer_.start();
-    std::fill_n(start - gap::detail::block_margin_bytes,
-                gap::detail::block_margin_bytes, '9');
-    std::copy(text.begin(), text.end(), start);
-    buffer_.end_at(text.size());
-    std::fill_n(start + text.size() + 1, gap::detail::block_tail_bytes, '9');
-    token_ = start + before.size();
-  }
-  [[nodiscard]] const char *token() const { return token_; }
-
-private:
-  gap::detail::Block_Buffer buffer_;
-  const char *token_;
-};
-
 TEST(PlainToken, EachReaderTakesPlainTokensAndRefusesTheRest) {
   for (const Reader &reader : readers()) {
     for (const Token &token : tokens()) {
       for (const std::string before : {"", "9876543210987 ", "-1\n"}) {
         SCOPED_TRACE(std::string(reader.name) + ", '" + before + token.text +
                      "'");
-        const Block block(before, token.text);
+        // Digits around the block and before the token, which a reader
+        // must never take as part of it; the block ends right after the
+        // token's text, at the end mark.
+        const gap::detail::Block_Buffer block =
+            block_of(before + token.text, '9');
+        const char *const start = block.start() + before.size();
         Value value = 12345;
-        const char *const end = reader.read(block.token(), value);
+        const char *const end = reader.read(start, value);
         if (token.plain && reader.fits(token.text)) {
-          ASSERT_EQ(end, block.token() + token.text.size() - 1);
+          ASSERT_EQ(end, start + token.text.size() - 1);
           EXPECT_EQ(value, token.value);
         } else {
           EXPECT_EQ(end, nullptr);
