@@ -64,6 +64,9 @@ Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most);
 #if GAPFIND_HAVE_AVX2_TOKENS
 Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most);
 #endif
+#if GAPFIND_HAVE_NEON_TOKENS
+Plain_Run read_plain_run_neon(const char *p, Value *out, std::size_t most);
+#endif
 
 // A run reader built into the program, and whether this processor runs it.
 struct Built_Run_Reader {

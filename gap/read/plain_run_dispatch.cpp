@@ -29,6 +29,10 @@ Run_Readers find_run_readers() {
     readers.fastest = read_plain_run_avx2;
   }
 #endif
+#if GAPFIND_HAVE_NEON_TOKENS
+  readers.built[readers.built_count++] = {{"neon", read_plain_run_neon}, true};
+  readers.fastest = read_plain_run_neon;
+#endif
   return readers;
 }
 

@@ -37,6 +37,10 @@ Kernel_Lists find_kernels() {
   lists.add({"avx2", merge_avx2, merge_small_avx2, sort_block_avx2},
             features.avx2, true);
 #endif
+#if GAPFIND_HAVE_NEON_KERNEL
+  lists.add({"neon", merge_neon, merge_small_neon, sort_block_neon}, true,
+            true);
+#endif
 #if GAPFIND_HAVE_AVX512_KERNEL
   lists.add({"avx512", merge_avx512, merge_small_avx512, sort_block_avx512},
             features.avx512f, true);

@@ -83,6 +83,13 @@ void merge_small_avx2(const Value *left, std::size_t left_count,
                       const Value *right, std::size_t right_count, Value *out);
 void sort_block_avx2(Value *values, std::size_t count);
 #endif
+#if GAPFIND_HAVE_NEON_KERNEL
+void merge_neon(const Value *left, std::size_t left_count, const Value *right,
+                std::size_t right_count, Value *out);
+void merge_small_neon(const Value *left, std::size_t left_count,
+                      const Value *right, std::size_t right_count, Value *out);
+void sort_block_neon(Value *values, std::size_t count);
+#endif
 #if GAPFIND_HAVE_AVX512_KERNEL
 void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
                   std::size_t right_count, Value *out);
