@@ -9,7 +9,8 @@
 
 #include <arm_neon.h>
 
-#include "gap/gap.h"
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"
@@ -20,6 +21,8 @@ namespace gap::detail {
 namespace {
 
 struct Neon_Ops {
+  static constexpr Cpu_Features needs = 0;
+
   // rbit and clz, which give 64 for 0 without a branch.
   static int trailing_zeros(std::uint64_t bits) {
     return std::countr_zero(bits);
@@ -164,8 +167,7 @@ struct Neon_Ops {
 
 } // namespace
 
-Plain_Run read_plain_run_neon(const char *p, Value *out, std::size_t most) {
-  return plain_run::read_run<Neon_Ops>(p, out, most);
-}
+constinit const Plain_Run_Reader neon_run_reader =
+    plain_run::reader<Neon_Ops>("neon");
 
 } // namespace gap::detail

@@ -5,10 +5,10 @@
 
 #include <arm_neon.h>
 
-#include "gap/gap.h"
-#include "gap/sort/block_network.h"
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
 #include "gap/sort/merge_kernel.h"
-#include "gap/sort/merge_network.h"
+#include "gap/sort/network_kernel.h"
 
 namespace gap::detail {
 namespace {
@@ -16,6 +16,7 @@ namespace {
 struct Neon_Ops {
   using Vector = int32x4_t;
   static constexpr std::size_t lanes = 4;
+  static constexpr Cpu_Features needs = 0;
 
   static Vector load(const Value *from) { return vld1q_s32(from); }
   static void store(Value *to, Vector v) { vst1q_s32(to, v); }
@@ -94,18 +95,6 @@ struct Neon_Ops {
 
 } // namespace
 
-void merge_neon(const Value *left, std::size_t left_count, const Value *right,
-                std::size_t right_count, Value *out) {
-  network::merge_network<Neon_Ops>(left, left_count, right, right_count, out);
-}
-
-void merge_small_neon(const Value *left, std::size_t left_count,
-                      const Value *right, std::size_t right_count, Value *out) {
-  network::merge_small<Neon_Ops>(left, left_count, right, right_count, out);
-}
-
-void sort_block_neon(Value *values, std::size_t count) {
-  network::sort_block<Neon_Ops>(values, count);
-}
+constinit const Merge_Kernel neon_kernel = network::kernel<Neon_Ops>("neon");
 
 } // namespace gap::detail
