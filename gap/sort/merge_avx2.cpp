@@ -92,8 +92,7 @@ struct Avx2_Ops {
 
 } // namespace
 
-constinit const Merge_Kernel avx2_kernel =
-    network::kernel<Avx2_Ops>("avx2");
+constinit const Merge_Kernel avx2_kernel = network::kernel<Avx2_Ops>("avx2");
 
 } // namespace gap::detail
 
