@@ -33,15 +33,11 @@ else()
   # The control files with the permissions Debian wants (0644), not the
   # umask's.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # A cross build is packaged for its target: the control file names the
-  # target's architecture, and dpkg-shlibdeps, told that architecture when
-  # cpack runs, takes the versions from the target's libraries in Debian's
-  # multiarch folders (libc6:arm64 and libstdc++6:arm64).
-  if(CMAKE_CROSSCOMPILING)
-    if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-      message(FATAL_ERROR "no Debian architecture known for a cross build "
-        "to ${CMAKE_SYSTEM_PROCESSOR}")
-    endif()
+  # An arm64 cross build is packaged for its target: the control file names
+  # arm64, and dpkg-shlibdeps, told that architecture when cpack runs, takes
+  # the versions from the target's libraries in Debian's multiarch folders
+  # (libc6:arm64 and libstdc++6:arm64).
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
     set(CPACK_PROJECT_CONFIG_FILE
       "${CMAKE_CURRENT_LIST_DIR}/DebianCrossPackage.cmake")
