@@ -279,8 +279,8 @@ endif()
 
 # The rest runs the Linux programs through sh: names no Windows file can
 # have, closed and odd standard inputs, FIFOs and address-space limits. The
-# programs of a Linux cross build are started by sh through a script that
-# runs each under the emulator, so that every case runs on the host.
+# host's sh cannot start the programs of a Linux cross build itself, so it
+# is given, for each, a script that runs it under the emulator.
 if(WINDOWS)
   message("skip the Linux cases")
 else()
