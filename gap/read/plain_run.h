@@ -31,6 +31,11 @@ namespace gap::detail {
 // this many readable bytes after its end mark.
 inline constexpr std::size_t plain_run_window = 64;
 
+// The bytes a run reader reads before the block: a token near the block's
+// start, zero-padded to a fixed width, is read back from its end through
+// them. Their bytes are never part of a value.
+inline constexpr std::size_t plain_run_margin = 32;
+
 // A run reader writes its values in groups, and the last group may write
 // this many values past the last one it reports.
 inline constexpr std::size_t plain_run_slack = 3;
@@ -45,7 +50,7 @@ struct Plain_Run {
 // out[0, most), stopping before the first token that is not plain or not
 // whole before the block's end mark, or once `most` are read. `p` opens a
 // token or is white space, and the byte before it is white space or the
-// block's start. Needs plain_token_margin readable bytes before the block,
+// block's start. Needs plain_run_margin readable bytes before the block,
 // none of them a digit (a token at the block's start is read back from its
 // end through them), and plain_run_window after its end mark; `out` has room
 // for most + plain_run_slack values. Reads nothing, and returns {p, 0, 0},

@@ -105,15 +105,17 @@ Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
     // start. Not thrown: the C++ runtime sets aside memory to throw in at
     // start, and where memory is so short that even that failed, a throw
     // would end the program.
+    constexpr std::size_t margin =
+        std::max(plain_token_margin, plain_run_margin);
     const std::unique_ptr<char[]> buffer(new (
-        std::nothrow) char[plain_token_margin +
+        std::nothrow) char[margin +
                            std::max(block_bytes, byte_order_mark_bytes) + 1 +
                            std::max(plain_token_margin, plain_run_window)]());
     if (buffer == nullptr) {
       reader.fail_out_of_memory();
       return std::move(reader).take();
     }
-    read_blocks(source, reader, buffer.get() + plain_token_margin, block_bytes);
+    read_blocks(source, reader, buffer.get() + margin, block_bytes);
   } catch (const std::bad_alloc &) {
     reader.fail_out_of_memory();
   }

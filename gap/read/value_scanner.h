@@ -33,9 +33,10 @@ public:
       : size_bound_(size_bound), runs_(runs) {}
 
   // Scans one block, [p, end), with block_end_mark at *end, the zeroed
-  // plain_token_margin bytes before it and plain_run_window after the end
-  // mark readable. Returns true once reading is over: every value has been
-  // read or an error found. Throws std::bad_alloc if the values cannot grow.
+  // plain_token_margin and plain_run_margin bytes before it and
+  // plain_run_window after the end mark readable. Returns true once reading is
+  // over: every value has been read or an error found. Throws std::bad_alloc if
+  // the values cannot grow.
   bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
