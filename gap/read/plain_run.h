@@ -1,6 +1,7 @@
 // The value reader's widest path: runs of plain tokens read 64 bytes at a
-// time, in a portable version and in vector versions for the processors that
-// have them, chosen once at run time.
+// time, in vector versions for the processors that have them, the fastest
+// chosen once at run time, and in a portable version of the same loop for
+// the tests.
 //
 // Chunks of 64 bytes are classified into bit masks (digits, white space,
 // signs), the ends of their whole plain tokens found from the masks, and
@@ -16,25 +17,18 @@
 #include <cstdint>
 #include <span>
 
-#include "gap/gap.h"
-
-// The build says whether the AVX2 run reader is built (CMakeLists.txt).
-#ifndef GAPFIND_HAVE_AVX2_TOKENS
-#error "the build defines GAPFIND_HAVE_AVX2_TOKENS"
-#endif
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
+#include "gap/read/source.h"
 
 namespace gap::detail {
 
-// The bytes classified at once. A run reader loads this many bytes from
-// where it reads, which may be the block's end mark, and the byte after them
-// (does a sign at the last byte have a digit after it?), so the block has
-// this many readable bytes after its end mark.
-inline constexpr std::size_t plain_run_window = 64;
-
-// The bytes a run reader reads before the block: a token near the block's
-// start, zero-padded to a fixed width, is read back from its end through
-// them. Their bytes are never part of a value.
-inline constexpr std::size_t plain_run_margin = 32;
+// The most values a run reader is asked for at a time, and the tokens it
+// finds before it converts any: a batch spans dozens of chunks, so the call
+// and the copy of its values stay small beside the parse, and the ends of
+// its tokens stay in the cache.
+inline constexpr std::size_t plain_run_batch = 256;
 
 // A run reader writes its values in groups, and the last group may write
 // this many values past the last one it reports.
@@ -50,9 +44,10 @@ struct Plain_Run {
 // out[0, most), stopping before the first token that is not plain or not
 // whole before the block's end mark, or once `most` are read. `p` opens a
 // token or is white space, and the byte before it is white space or the
-// block's start. Needs plain_run_margin readable bytes before the block,
-// none of them a digit (a token at the block's start is read back from its
-// end through them), and plain_run_window after its end mark; `out` has room
+// block's start. Needs a block laid out as Block_Buffer lays it out
+// (source.h): a token at the block's start is read back from its end
+// through the zeroed margin, and a chunk read from the end mark on runs
+// into the tail. `out` has room
 // for most + plain_run_slack values. Reads nothing, and returns {p, 0, 0},
 // where the first token is not plain.
 using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,
@@ -60,15 +55,21 @@ using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,
 
 struct Plain_Run_Reader {
   const char *name;
+  Cpu_Features needs; // what a processor must have to run it
   Plain_Run_Function read;
 };
 
-// The emulated reader is the same code on plain C++ bit masks and lanes, for
-// the tests; the AVX2 one runs only where the processor has AVX2.
-Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most);
-#if GAPFIND_HAVE_AVX2_TOKENS
-Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most);
-#endif
+// Each vector target's run reader, TARGET_run_reader, the loop of
+// plain_run_loop.h over that target's operations (plain_run_TARGET.cpp); it
+// runs only where the processor has their instructions.
+#define GAPFIND_DECLARE_RUN_READER(target)                                     \
+  extern const Plain_Run_Reader target##_run_reader;
+GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)
+#undef GAPFIND_DECLARE_RUN_READER
+
+// The same loop on plain C++ bit masks and lanes, on any processor, for the
+// tests alone (plain_run_emulated.cpp): slower than reading token by token.
+extern const Plain_Run_Reader emulated_run_reader;
 
 // A run reader built into the program, and whether this processor runs it.
 struct Built_Run_Reader {
@@ -76,7 +77,7 @@ struct Built_Run_Reader {
   bool supported;
 };
 
-// Every run reader built in: the emulated one, then the vector ones.
+// Every run reader built in, from the narrowest target.
 std::span<const Built_Run_Reader> built_run_readers();
 
 // The run reader the value reader uses on this processor, or nullptr where

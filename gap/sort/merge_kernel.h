@@ -8,13 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "gap/gap.h"
-
-// The build says which vector kernels are built (CMakeLists.txt).
-#if !defined(GAPFIND_HAVE_AVX2_KERNEL) || !defined(GAPFIND_HAVE_AVX512_KERNEL)
-#error                                                                         \
-    "the build defines GAPFIND_HAVE_AVX2_KERNEL and GAPFIND_HAVE_AVX512_KERNEL"
-#endif
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
 
 namespace gap::detail {
 
@@ -28,11 +24,9 @@ using Merge_Function = void (*)(const Value *left, std::size_t left_count,
                                 Value *out);
 
 // Merge_Sort ends its recursion at a call of at most this many values,
-// which the kernel sorts as a block. Measured with AVX2 (sort_bench,
-// three side-by-side rounds, medians of 3): against the recursion down to 2
-// and 3 values, a block of 32 took 0.69 of the time on 10^6 random values
-// and 0.91 on 10^7; a block of 16 took 0.69 and 0.93, and lost on ordered
-// input (reversed 10^6: 0.65 of the time, against 0.51 with 32).
+// which the kernel sorts as a block: in vector registers, 32 sort faster
+// than the recursion down to 2 and 3 values, and than blocks of 16 on
+// ordered input (bench/NOTES.md).
 inline constexpr std::size_t block_max = 32;
 
 // A block sort: sorts values[0, count), count at most block_max, ascending,
@@ -42,17 +36,13 @@ using Block_Function = void (*)(Value *values, std::size_t count);
 
 // The merges of calls of at most this many values are the kernel's small
 // merge (Merge_Kernel::merge_small), which holds both runs in vectors: past
-// 64 values AVX2's 16 registers spill, and it still pays. Measured with
-// AVX2, merging the halves of 4096 calls in turn (best of 25 rounds): the
-// network took 0.3-0.6 ns a value at every count up to 256, the streaming
-// merge 1.8-2.6 at 38-64 values, 1.2-1.7 at 76-152 and 1.0-1.6 at 200-256,
-// the scalar merge 1.7-2.2. Sorting 10^7 values (sort_bench, best of 10),
-// 256 took 0.92 of the time of 64 on random input, 0.91 on sorted and 0.89
-// on reversed; 128 took 0.96, 0.88 and 0.88.
+// 64 values AVX2's 16 registers spill, yet up to 256 one network still
+// beats the streaming merge's steps and the scalar merge (bench/NOTES.md).
 inline constexpr std::size_t small_merge_max = 8 * block_max;
 
 struct Merge_Kernel {
   const char *name;
+  Cpu_Features needs; // what a processor must have to run it
   // The merge of the halves of a call of more than small_merge_max values.
   Merge_Function merge;
   // The merge of the halves of a call of at most small_merge_max values, a
@@ -62,35 +52,23 @@ struct Merge_Kernel {
   Block_Function sort_block;
 };
 
-// The scalar block sort: the recursion itself, halves copied out and merged
-// back by the scalar merge, down to counts of 2 and 3.
-void sort_block_scalar(Value *values, std::size_t count);
+// The scalar kernel, which every processor runs: the scalar merge
+// (merge_scalar.h), and the recursion itself, halves copied out and merged
+// back, for a block.
+extern const Merge_Kernel scalar_kernel;
 
-// The network kernels, beside the scalar one (merge_scalar.h). The vector
-// ones run only where the processor has their instructions: AVX2 on 8
-// lanes, AVX-512F on 16. The emulated one is the same network on 4 lanes of
-// plain C++, for the tests.
-void merge_emulated(const Value *left, std::size_t left_count,
-                    const Value *right, std::size_t right_count, Value *out);
-void merge_small_emulated(const Value *left, std::size_t left_count,
-                          const Value *right, std::size_t right_count,
-                          Value *out);
-void sort_block_emulated(Value *values, std::size_t count);
-#if GAPFIND_HAVE_AVX2_KERNEL
-void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
-                std::size_t right_count, Value *out);
-void merge_small_avx2(const Value *left, std::size_t left_count,
-                      const Value *right, std::size_t right_count, Value *out);
-void sort_block_avx2(Value *values, std::size_t count);
-#endif
-#if GAPFIND_HAVE_AVX512_KERNEL
-void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
-                  std::size_t right_count, Value *out);
-void merge_small_avx512(const Value *left, std::size_t left_count,
-                        const Value *right, std::size_t right_count,
-                        Value *out);
-void sort_block_avx512(Value *values, std::size_t count);
-#endif
+// Each vector target's kernel, TARGET_kernel, the merge network over that
+// target's vector operations (network_kernel.h, merge_TARGET.cpp); it runs
+// only where the processor has their instructions.
+#define GAPFIND_DECLARE_KERNEL(target)                                         \
+  extern const Merge_Kernel target##_kernel;
+GAPFIND_KERNEL_TARGETS(GAPFIND_DECLARE_KERNEL)
+#undef GAPFIND_DECLARE_KERNEL
+
+// The same network on 4 lanes of plain C++, on any processor, so that its
+// parts, padding and finish are tested everywhere; built into the tests
+// alone (merge_emulated.cpp).
+extern const Merge_Kernel emulated_kernel;
 
 // A kernel built into the program, and whether this processor runs it.
 struct Built_Kernel {
@@ -98,8 +76,8 @@ struct Built_Kernel {
   bool supported;
 };
 
-// Every kernel built in: the scalar one, the emulated one, then the vector
-// ones from the narrowest.
+// Every kernel built in: the scalar one, then the vector ones from the
+// narrowest.
 std::span<const Built_Kernel> built_kernels();
 
 // The kernels Merge_Sort may use on this processor, the scalar one first and

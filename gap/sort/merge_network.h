@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/sort/merge_parts.h"
 
 namespace gap::detail {
@@ -39,9 +39,8 @@ namespace network {
 // The merge is split into this many parts of equal output, merged in lock
 // step. One part alone waits, block after block, on its network's latency
 // (15 to 20 cycles through the compare-exchange levels); independent parts
-// fill those cycles. Two measured fastest: sorting 10^7 values took 10-20%
-// less time than with one part, and three or four parts, whose state no
-// longer fits the registers, lost that again.
+// fill those cycles. Two are fastest: the state of three or four no longer
+// fits the registers.
 constexpr std::size_t part_count = 2;
 
 // A part's rest, once one of its runs is used up, goes through the network
@@ -117,13 +116,10 @@ inline std::size_t steps_ahead(const std::array<Part<Ops>, part_count> &parts) {
 // it (only the last block read from either run can hold such values), so
 // the values written are all final. The counts of what is left are settled
 // once, after the steps, from how far the pointers moved: in the loop, a
-// step's only bookkeeping is the three pointers (against checking every
-// part's rests at every step, 3-10% less time merging runs of 256 to 32768
-// random values, interleaved best-of and medians of 400 rounds).
-// Which run goes next is a coin toss on random input, yet the select is
-// left to the compiler, which branches on it: a select by address
-// arithmetic on a mask was no faster, as the next heads' loads then wait
-// on the compare.
+// step's only bookkeeping is the three pointers. Which run goes next is a
+// coin toss on random input, yet the select is left to the compiler, which
+// branches on it: a select by address arithmetic makes the next heads'
+// loads wait on the compare.
 template <class Ops> struct Stepper {
   const Value *left;
   const Value *right;

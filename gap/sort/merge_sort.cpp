@@ -5,23 +5,13 @@
 #include <cstddef>
 #include <memory>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_scalar.h"
 
-namespace gap {
-namespace detail {
-
-// Where the halves live: once a call has copied its values into its halves,
-// its own array holds nothing it needs until the merge writes it again, so
-// the calls it makes take their halves from there, and theirs take theirs
-// from the halves of this call in turn. Each call still copies its halves
-// out, sorts them and merges them back; the scratch of a whole sort is count
-// values instead of the 2 * count that a fresh scratch for every depth takes.
-// A third less fresh memory to fault in: on 10^8 random values the run took
-// 0.93 of the time (medians of 7 interleaved runs; system time 0.66 -> 0.32
-// s) and 8 bytes a value instead of 12.
+namespace gap::detail {
+namespace {
 
 // Sorts values[0, 2) as a call with count 2 does: its halves are the single
 // values a and b, and the merge takes a first only when a < b, so equal
@@ -90,7 +80,10 @@ void sort_block_scalar(Value *values, std::size_t count) {
 
 // Sorts values[0, count) ascending. `scratch` holds at least count values
 // that this call may overwrite, and that hold its halves; the calls it makes
-// take theirs from values[0, count). The recursion ends at a block, which the
+// take theirs from values[0, count), which holds nothing this call needs
+// until its merge writes it again. So the scratch of a whole sort is count
+// values, not the 2 * count of a fresh scratch for every depth: a third
+// less fresh memory to fault in. The recursion ends at a block, which the
 // kernel sorts; the merges of calls of at most small_merge_max values are
 // the kernel's small merge, those of larger ones its merge.
 void merge_sort(Value *values, std::size_t count, Value *scratch,
@@ -113,6 +106,11 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
   }
 }
 
+} // namespace
+
+constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
+                                              merge_scalar, sort_block_scalar};
+
 // The scratch is allocated once, as large as the values, and the calls take
 // their halves from it and from the values in turn. Its pages are asked for as
 // huge pages: tens of megabytes of small pages cost a fault each and crowd the
@@ -128,10 +126,4 @@ void merge_sort_with(Value *values, std::int32_t count,
   merge_sort(values, size, scratch.get(), kernel);
 }
 
-} // namespace detail
-
-void Merge_Sort(Value *values, std::int32_t count) {
-  detail::merge_sort_with(values, count, detail::supported_kernels().back());
-}
-
-} // namespace gap
+} // namespace gap::detail

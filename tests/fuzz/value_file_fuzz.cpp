@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "gap/gap.h"
-#include "gap/minimum_gap.h"
+#include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
+#include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 
 namespace {
@@ -209,13 +210,18 @@ void check_plain_readers(std::string_view bytes) {
   const Reader readers[] = {
     {gap::detail::read_plain_value_scalar, gap::detail::max_plain_digits,
      gap::detail::max_plain_digits + 2},
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
     {gap::detail::read_plain_value_sse2, gap::detail::plain_token_window - 1,
      gap::detail::plain_token_window},
 #endif
   };
-  const std::string margin(gap::detail::plain_token_margin, '9');
-  const std::string block = margin + std::string(bytes) + '\0' + margin;
+  const gap::detail::Block_Buffer block(bytes.size());
+  char *const start = block.start();
+  std::fill_n(start - gap::detail::block_margin_bytes,
+              gap::detail::block_margin_bytes, '9');
+  std::copy(bytes.begin(), bytes.end(), start);
+  block.end_at(bytes.size());
+  std::fill_n(start + bytes.size() + 1, gap::detail::block_tail_bytes, '9');
   for (const Token &token : tokenize(bytes)) {
     const auto offset =
         static_cast<std::size_t>(token.text.data() - bytes.data());
@@ -224,7 +230,7 @@ void check_plain_readers(std::string_view bytes) {
     }
     const Classified classified = classify(token.text);
     const bool sign = token.text[0] == '+' || token.text[0] == '-';
-    const char *const begin = block.data() + margin.size() + offset;
+    const char *const begin = start + offset;
     for (const Reader &reader : readers) {
       Value value = 0;
       const char *const end = reader.read(begin, value);
@@ -258,6 +264,8 @@ void check_other_reading(std::string_view bytes, std::size_t block_bytes,
 void check_other_readings(std::string_view bytes, std::size_t block_bytes,
                           const Expected &expected) {
   check_other_reading(bytes, block_bytes, nullptr, expected);
+  check_other_reading(bytes, block_bytes, gap::detail::emulated_run_reader.read,
+                      expected);
   for (const gap::detail::Built_Run_Reader &built :
        gap::detail::built_run_readers()) {
     if (built.supported) {

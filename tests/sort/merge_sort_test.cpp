@@ -159,6 +159,9 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 // Two runs as a call's halves are (the right one as long or one longer),
 // merged straight by the kernel: every way the runs can overlap.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
+  if (kernel().merge == gap::detail::merge_scalar) {
+    GTEST_SKIP() << "the scalar merge is the reference itself";
+  }
   std::mt19937 random(7);
   for (const std::size_t left_count : {1, 2, 15, 16, 17, 31, 64, 129, 1000}) {
     for (const std::size_t extra : {0, 1}) {
@@ -271,11 +274,16 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKernel, MergeKernel,
-    ::testing::ValuesIn(gap::detail::built_kernels().begin(),
-                        gap::detail::built_kernels().end()),
-    kernel_name);
+// The kernels built in, and the emulated one after the scalar one.
+std::vector<gap::detail::Built_Kernel> tested_kernels() {
+  const auto built = gap::detail::built_kernels();
+  std::vector<gap::detail::Built_Kernel> kernels(built.begin(), built.end());
+  kernels.insert(kernels.begin() + 1, {gap::detail::emulated_kernel, true});
+  return kernels;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, MergeKernel,
+                         ::testing::ValuesIn(tested_kernels()), kernel_name);
 
 TEST(MergeSort, SortsWithTheFastestKernel) {
   std::mt19937 random(11);
