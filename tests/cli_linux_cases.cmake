@@ -71,8 +71,9 @@ check(pipe_as_dev_stdin STDOUT "4"
  sleep 4) | timeout 3 "$1" /dev/stdin]=] sh ${programs})
 
 # Address-space limits, set in the program's own shell so that cmake is not
-# limited. AddressSanitizer reserves terabytes of shadow memory at start.
-if(SANITIZED)
+# limited. AddressSanitizer reserves terabytes of shadow memory at start, and
+# an emulator's own code buffer alone is larger than the limits.
+if(SANITIZED OR EMULATED)
   message("skip the cases under address-space limits")
   return()
 endif()

@@ -124,6 +124,26 @@ check(extra_arguments STDOUT "3" COMMAND "${GAPFIND}" values.txt missing.txt)
 check(spaced_name IN "${WORK}" STDOUT "4" COMMAND "${GAPFIND}" "${spaced}")
 check(missing_file STATUS 2 STDERR "gapfind: missing.txt: ${no_such_file}"
   COMMAND "${GAPFIND}" missing.txt)
+# A name in a message reads as the platform's shell reads it back: a POSIX
+# shell's quoting, or on Windows PowerShell's, where a backslash is an
+# ordinary character. Each row: the name, then how each shows it.
+string(ASCII 226 128 174 right_to_left_override) # U+202E, as UTF-8
+set(shown_names
+  "sub\\missing.txt" "'sub\\missing.txt'" "sub\\missing.txt"
+  "it's here.txt" "\"it's here.txt\"" "'it''s here.txt'"
+  "a${right_to_left_override}b.txt" "'a'$'\\342\\200\\256''b.txt'" "\"a`u{202E}b.txt\"")
+set(row 0)
+while(shown_names)
+  list(POP_FRONT shown_names name shell powershell)
+  if(WINDOWS)
+    set(shown "${powershell}")
+  else()
+    set(shown "${shell}")
+  endif()
+  math(EXPR row "${row} + 1")
+  check(shown_name_${row} STATUS 2 STDERR "gapfind: ${shown}: ${no_such_file}"
+    COMMAND "${GAPFIND}" "${name}")
+endwhile()
 check(directory STATUS 2 STDERR "gapfind: .: ${directory}"
   COMMAND "${GAPFIND}" .)
 check(bad_value STATUS 2
@@ -278,12 +298,26 @@ if test "$status" -gt 128; then kill -l "$status"; else echo "exit $status"; fi]
 endif()
 
 # The rest runs the Linux programs through sh: names no Windows file can
-# have, closed and odd standard inputs, FIFOs and address-space limits. An
-# emulator would not run the programs that sh starts, and would reserve the
-# address space that the limits leave.
-if(WINDOWS OR emulator)
+# have, closed and odd standard inputs, FIFOs and address-space limits. The
+# host's sh cannot start the programs of a Linux cross build itself, so it
+# is given, for each, a script that runs it under the emulator.
+if(WINDOWS)
   message("skip the Linux cases")
 else()
+  set(EMULATED OFF)
+  if(emulator)
+    set(EMULATED ON)
+    foreach(program GAPFIND GAPFIND_STDIN)
+      get_filename_component(name "${${program}}" NAME)
+      list(JOIN emulator [=[' ']=] quoted)
+      file(WRITE "${WORK}/${name}"
+        "#!/bin/sh\nexec '${quoted}' '${${program}}' \"$@\"\n")
+      file(CHMOD "${WORK}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE
+        OWNER_EXECUTE)
+      set(${program} "${WORK}/${name}")
+    endforeach()
+    set(emulator "")
+  endif()
   include("${CMAKE_CURRENT_LIST_DIR}/cli_linux_cases.cmake")
 endif()
 
