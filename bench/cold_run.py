@@ -4,8 +4,9 @@
     cold_run.py [--runs N] [--idle-runs N] [--pause SECONDS] FILE PROGRAM...
 
 Each PROGRAM (a gapfind build, or any program that takes a value file's name
-and prints its minimum gap) runs on FILE in fresh processes: first --runs
-rounds back to back, then --idle-runs rounds with a pause of --pause seconds
+and prints its minimum gap) runs on FILE in fresh processes: first one
+untimed round, so that the first timed run follows another as closely as
+the rest do, then --runs rounds back to back, then --idle-runs rounds with a pause of --pause seconds
 before each run, the programs taking turns in every round. A pause is what a
 user's run usually follows; on a virtual machine whose balloon driver hands
 free memory back to the host, memory that sat free for a second or two must
@@ -62,6 +63,7 @@ def main():
     args = parser.parse_args()
 
     outputs = set()
+    rounds(args.programs, args.file, 1, 0, outputs)
     warm = rounds(args.programs, args.file, args.runs, 0, outputs)
     cold = rounds(args.programs, args.file, args.idle_runs, args.pause, outputs)
     if len(outputs) != 1:
