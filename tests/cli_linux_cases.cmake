@@ -108,9 +108,11 @@ foreach(limit RANGE 1000 12000 50)
       WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE status
       OUTPUT_VARIABLE out ERROR_VARIABLE err)
     # The dynamic loader exits with 127; where its own allocation fails it
-    # says no more than "out of memory".
+    # says no more than "out of memory", or, for the first thread's
+    # thread-local storage, that it cannot allocate it.
     if(status EQUAL 127 AND (err MATCHES "error while loading shared libraries"
-                             OR err STREQUAL "out of memory\n"))
+                             OR err STREQUAL "out of memory\n"
+                             OR err STREQUAL "cannot allocate TLS data structures for initial thread\n"))
       set(outcome "cannot load")
     elseif(status EQUAL 0 AND out STREQUAL "3" AND err STREQUAL "")
       set(outcome "answer")

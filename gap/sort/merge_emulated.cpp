@@ -31,6 +31,16 @@ struct Emulated_Ops {
     std::copy_n(v.begin(), count, to);
   }
 
+  static Vector load_tail(const Value *from, std::size_t count) {
+    return load_first(from, count);
+  }
+
+  static void store_tail(Value *to, const Vector &before, const Vector &v,
+                         std::size_t count) {
+    std::copy_n(before.begin() + count, lanes - count, to + count - lanes);
+    std::copy_n(v.begin(), count, to);
+  }
+
   static Vector min(const Vector &a, const Vector &b) {
     Vector v;
     for (std::size_t i = 0; i != lanes; ++i) {
@@ -65,6 +75,15 @@ struct Emulated_Ops {
       }
     }
     return v;
+  }
+
+  template <bool descending>
+  static void sort_bitonic_pair(Vector &low, Vector &high) {
+    low = sort_bitonic(low);
+    high = sort_bitonic(high);
+    if constexpr (descending) {
+      high = reverse(high);
+    }
   }
 
   // Any order of the lanes ascending; the vector kernels' lane networks are

@@ -157,10 +157,12 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 }
 
 // Two runs as a call's halves are (the right one as long or one longer),
-// merged straight by the kernel: every way the runs can overlap.
+// merged straight by the kernel: every way the runs can overlap, at lengths
+// either side of where the vector merges split into more parts.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
   std::mt19937 random(7);
-  for (const std::size_t left_count : {1, 2, 15, 16, 17, 31, 64, 129, 1000}) {
+  for (const std::size_t left_count :
+       {1, 2, 15, 16, 17, 31, 64, 129, 1000, 1023, 1024, 3000}) {
     for (const std::size_t extra : {0, 1}) {
       for (const Value spread : {2, 1000, highest}) {
         std::uniform_int_distribution<Value> values(-spread, spread);
