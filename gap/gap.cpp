@@ -1,12 +1,16 @@
-// D: the value file read, its values sorted, their minimum gap.
+// D and Merge_Sort: the value file read, its values sorted, their minimum
+// gap.
 #include "gap/gap.h"
 
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gap/minimum_gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
+#include "gap/sort/merge_kernel.h"
 
 namespace gap {
 
@@ -29,4 +33,25 @@ Outcome D(std::string file_name) {
   return detail::sort_and_find_gap(read.values);
 }
 
+// The fastest kernel this processor runs.
+void Merge_Sort(Value *values, std::int32_t count) {
+  detail::merge_sort_with(values, count, detail::supported_kernels().back());
+}
+
+namespace detail {
+
+Outcome sort_and_find_gap(std::vector<Value> &values) {
+  Outcome outcome;
+  try {
+    Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
+  } catch (const std::bad_alloc &) {
+    outcome.error.fault = Fault::out_of_memory;
+    outcome.error.expected = static_cast<std::int64_t>(values.size());
+    return outcome;
+  }
+  outcome.gap = minimum_gap(values.data(), values.size());
+  return outcome;
+}
+
+} // namespace detail
 } // namespace gap

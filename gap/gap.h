@@ -9,47 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "gap/base.h"
 
 namespace gap {
-
-// Every count and value in a value file is a signed 32-bit integer.
-using Value = std::int32_t;
-
-// A gap between two values can reach INT32_MAX - INT32_MIN = 4294967295,
-// which needs every bit of an unsigned 32-bit integer.
-using Gap = std::uint32_t;
-
-// Why a value file gave no result. Each kind has its own diagnostic.
-enum class Fault : unsigned char {
-  none,
-  cannot_open,        // the file could not be opened (os_error says why)
-  read_failed,        // reading failed part-way (os_error says why)
-  utf16_text,         // the file starts with a UTF-16 byte-order mark
-  no_count,           // the file holds no token at all
-  count_not_integer,  // the first token is not an integer
-  count_out_of_range, // the first token does not fit in 32 bits
-  count_too_small,    // the count is below 2: there is no gap to find
-  value_not_integer,  // a value token is not an integer
-  value_out_of_range, // a value token does not fit in 32 bits
-  too_few_values,     // the file ends before the count's worth of values
-  out_of_memory,      // the values or the sort's scratch could not be stored
-};
-
-// Tokens are quoted in diagnostics up to this many bytes, so a hostile file
-// cannot flood the terminal with one huge token.
-inline constexpr std::size_t max_quoted_bytes = 40;
-
-// Everything needed to say what went wrong and where.
-struct Error {
-  Fault fault = Fault::none;
-  std::int64_t line = 0;        // 1-based line of the token at fault; 0: none
-  std::string token;            // its first max_quoted_bytes bytes, raw
-  bool token_truncated = false; // the token is longer than `token`
-  int os_error = 0;             // errno, for cannot_open and read_failed
-  std::int64_t expected = 0;    // too_few_values / out_of_memory: the count,
-                                // 0 when memory ran out before it was read
-  std::int64_t found = 0;       // too_few_values: the values present
-};
 
 // The result of D: a gap when error.fault is Fault::none, else the error.
 struct Outcome {
@@ -70,6 +34,15 @@ Outcome D(std::string file_name);
 // storage (count values) cannot be allocated.
 void Merge_Sort(Value *values, std::int32_t count);
 
+namespace detail {
+
+// D's second half, for tests that read a value file from memory: sorts
+// `values` (at least 2 of them) with Merge_Sort and returns their minimum
+// gap, or Fault::out_of_memory when the sort's scratch is not to be had.
+// Never throws.
+Outcome sort_and_find_gap(std::vector<Value> &values);
+
+} // namespace detail
 } // namespace gap
 
 #endif

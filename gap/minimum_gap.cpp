@@ -1,7 +1,6 @@
 #include "gap/minimum_gap.h"
 
 #include <algorithm>
-#include <new>
 
 namespace gap::detail {
 
@@ -17,19 +16,6 @@ Gap minimum_gap(const Value *sorted, std::size_t count) {
     best = std::min(best, gap_at(i));
   }
   return best;
-}
-
-Outcome sort_and_find_gap(std::vector<Value> &values) {
-  Outcome outcome;
-  try {
-    Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
-  } catch (const std::bad_alloc &) {
-    outcome.error.fault = Fault::out_of_memory;
-    outcome.error.expected = static_cast<std::int64_t>(values.size());
-    return outcome;
-  }
-  outcome.gap = minimum_gap(values.data(), values.size());
-  return outcome;
 }
 
 } // namespace gap::detail

@@ -1,7 +1,7 @@
 // read_values on value files held in memory: the cost of parsing alone,
 // without the disk, the sort or the gap. Each shape is read as the programs
 // read it (read_values/SHAPE), then token by token (.../tokens) and with
-// each run reader the processor runs (.../emulated, .../avx2), so that each
+// each run reader the processor runs (.../avx2), so that each
 // path is measured on its own.
 //
 // Each shape writes its values one per line, as the programs are measured

@@ -1,31 +1,35 @@
 // Asking the processor what it has, once.
 #include "gap/platform/cpu_features.h"
 
-// Whether any vector code needs the processor asked what it has.
-#define GAPFIND_ASKS_CPU                                                       \
-  (GAPFIND_HAVE_AVX2_TOKENS || GAPFIND_HAVE_AVX2_KERNEL ||                     \
-   GAPFIND_HAVE_AVX512_KERNEL)
+#include "gap/platform/targets.h"
 
-#if GAPFIND_ASKS_CPU && defined(_MSC_VER) && !defined(__clang__)
+#if GAPFIND_X86_64_VECTORS && defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
 
 namespace gap::detail {
 namespace {
 
-#if GAPFIND_ASKS_CPU && defined(__GNUC__)
+// `feature` where the processor has it, else none.
+[[maybe_unused]] Cpu_Features has(bool supported, Cpu_Features feature) {
+  return supported ? feature : Cpu_Features{0};
+}
+
+#if GAPFIND_X86_64_VECTORS && defined(__GNUC__)
 // The compiler's runtime asks the processor and the operating system: a
 // feature counts only where the system saves its registers.
 Cpu_Features ask_cpu() {
   __builtin_cpu_init();
   // GCC's builtin gives an int, Clang's a bool.
-  return {static_cast<bool>(__builtin_cpu_supports("avx2")),
-          static_cast<bool>(__builtin_cpu_supports("bmi")) &&
-              static_cast<bool>(__builtin_cpu_supports("bmi2")) &&
-              static_cast<bool>(__builtin_cpu_supports("popcnt")),
-          static_cast<bool>(__builtin_cpu_supports("avx512f"))};
+  return has(static_cast<bool>(__builtin_cpu_supports("avx2")), cpu::avx2) |
+         has(static_cast<bool>(__builtin_cpu_supports("bmi")) &&
+                 static_cast<bool>(__builtin_cpu_supports("bmi2")) &&
+                 static_cast<bool>(__builtin_cpu_supports("popcnt")),
+             cpu::avx2_bits) |
+         has(static_cast<bool>(__builtin_cpu_supports("avx512f")),
+             cpu::avx512f);
 }
-#elif GAPFIND_ASKS_CPU && defined(_MSC_VER)
+#elif GAPFIND_X86_64_VECTORS && defined(_MSC_VER)
 // CPUID says what the processor has; XGETBV whether the system saves the
 // 256-bit (bits 1, 2) and 512-bit (bits 5 to 7) register state.
 Cpu_Features ask_cpu() {
@@ -37,28 +41,29 @@ Cpu_Features ask_cpu() {
   int info[4] = {};
   __cpuid(info, 0);
   if (info[0] < 7) {
-    return {};
+    return 0;
   }
   __cpuid(info, 1);
   if ((info[2] & avx_and_osxsave) != avx_and_osxsave) {
-    return {};
+    return 0;
   }
   const bool popcnt = (info[2] & popcnt_bit) != 0;
   const unsigned long long saved = _xgetbv(0);
   const bool ymm_saved = (saved & 0x6) == 0x6;
   const bool zmm_saved = (saved & 0xE6) == 0xE6;
   __cpuidex(info, 7, 0);
-  return {ymm_saved && (info[1] & avx2_bit) != 0,
-          popcnt && (info[1] & bmi1_and_bmi2) == bmi1_and_bmi2,
-          zmm_saved && (info[1] & avx512f_bit) != 0};
+  return has(ymm_saved && (info[1] & avx2_bit) != 0, cpu::avx2) |
+         has(popcnt && (info[1] & bmi1_and_bmi2) == bmi1_and_bmi2,
+             cpu::avx2_bits) |
+         has(zmm_saved && (info[1] & avx512f_bit) != 0, cpu::avx512f);
 }
 #else
-Cpu_Features ask_cpu() { return {}; }
+Cpu_Features ask_cpu() { return 0; }
 #endif
 
 } // namespace
 
-const Cpu_Features &cpu_features() {
+Cpu_Features cpu_features() {
   static const Cpu_Features features = ask_cpu();
   return features;
 }

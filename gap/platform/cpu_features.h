@@ -3,17 +3,27 @@
 #ifndef GAPFIND_PLATFORM_CPU_FEATURES_H
 #define GAPFIND_PLATFORM_CPU_FEATURES_H
 
+#include <cstdint>
+
 namespace gap::detail {
 
-struct Cpu_Features {
-  bool avx2 = false;
-  // BMI1, BMI2 and POPCNT, the bit instructions that came with AVX2.
-  bool avx2_bits = false;
-  bool avx512f = false;
-};
+// A set of processor features, one bit each (see `cpu`).
+using Cpu_Features = std::uint32_t;
 
-// Asked once, at the first call; all false where no vector code is built.
-const Cpu_Features &cpu_features();
+namespace cpu {
+inline constexpr Cpu_Features avx2 = 1U << 0;
+// BMI1, BMI2 and POPCNT, the bit instructions that came with AVX2.
+inline constexpr Cpu_Features avx2_bits = 1U << 1;
+inline constexpr Cpu_Features avx512f = 1U << 2;
+} // namespace cpu
+
+// Asked once, at the first call; none where no vector code is built.
+Cpu_Features cpu_features();
+
+// Whether this processor has every feature of `needed`.
+inline bool cpu_has(Cpu_Features needed) {
+  return (cpu_features() & needed) == needed;
+}
 
 } // namespace gap::detail
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/read/token_syntax.h"
 
 namespace gap::detail {

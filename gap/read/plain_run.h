@@ -1,6 +1,7 @@
 // The value reader's widest path: runs of plain tokens read 64 bytes at a
-// time, in a portable version and in vector versions for the processors that
-// have them, chosen once at run time.
+// time, in vector versions for the processors that have them, the fastest
+// chosen once at run time, and in a portable version of the same loop for
+// the tests.
 //
 // Chunks of 64 bytes are classified into bit masks (digits, white space,
 // signs), the ends of their whole plain tokens found from the masks, and
@@ -16,12 +17,9 @@
 #include <cstdint>
 #include <span>
 
-#include "gap/gap.h"
-
-// The build says whether the AVX2 run reader is built (CMakeLists.txt).
-#ifndef GAPFIND_HAVE_AVX2_TOKENS
-#error "the build defines GAPFIND_HAVE_AVX2_TOKENS"
-#endif
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
 
 namespace gap::detail {
 
@@ -55,15 +53,21 @@ using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,
 
 struct Plain_Run_Reader {
   const char *name;
+  Cpu_Features needs; // what a processor must have to run it
   Plain_Run_Function read;
 };
 
-// The emulated reader is the same code on plain C++ bit masks and lanes, for
-// the tests; the AVX2 one runs only where the processor has AVX2.
-Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most);
-#if GAPFIND_HAVE_AVX2_TOKENS
-Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most);
-#endif
+// Each vector target's run reader, TARGET_run_reader, the loop of
+// plain_run_loop.h over that target's operations (plain_run_TARGET.cpp); it
+// runs only where the processor has their instructions.
+#define GAPFIND_DECLARE_RUN_READER(target)                                     \
+  extern const Plain_Run_Reader target##_run_reader;
+GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)
+#undef GAPFIND_DECLARE_RUN_READER
+
+// The same loop on plain C++ bit masks and lanes, on any processor, for the
+// tests alone (plain_run_emulated.cpp): slower than reading token by token.
+extern const Plain_Run_Reader emulated_run_reader;
 
 // A run reader built into the program, and whether this processor runs it.
 struct Built_Run_Reader {
@@ -71,7 +75,7 @@ struct Built_Run_Reader {
   bool supported;
 };
 
-// Every run reader built in: the emulated one, then the vector ones.
+// Every run reader built in, from the narrowest target.
 std::span<const Built_Run_Reader> built_run_readers();
 
 // The run reader the value reader uses on this processor, or nullptr where

@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/target_region.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
@@ -25,6 +25,8 @@ namespace gap::detail {
 namespace {
 
 struct Avx2_Ops {
+  static constexpr Cpu_Features needs = cpu::avx2 | cpu::avx2_bits;
+
   // The instruction itself: GCC turns std::countr_zero in a row of them into
   // a branch on each bit left, which mispredicts on most chunks.
   static int trailing_zeros(std::uint64_t bits) {
@@ -194,9 +196,8 @@ struct Avx2_Ops {
 
 } // namespace
 
-Plain_Run read_plain_run_avx2(const char *p, Value *out, std::size_t most) {
-  return plain_run::read_run<Avx2_Ops>(p, out, most);
-}
+constinit const Plain_Run_Reader avx2_run_reader =
+    plain_run::reader<Avx2_Ops>("avx2");
 
 } // namespace gap::detail
 

@@ -4,31 +4,36 @@
 #include <span>
 
 #include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
 
 namespace gap::detail {
 namespace {
 
+// Every run reader built in, from the narrowest target, then a null
+// pointer, which keeps the list well formed where the build has no vector
+// targets.
+#define GAPFIND_RUN_READER_ADDRESS(target) &target##_run_reader,
+constexpr std::array listed = {GAPFIND_RUN_READER_TARGETS(
+    GAPFIND_RUN_READER_ADDRESS) static_cast<const Plain_Run_Reader *>(nullptr)};
+#undef GAPFIND_RUN_READER_ADDRESS
+constexpr std::size_t built_count = listed.size() - 1;
+
 struct Run_Readers {
-  std::array<Built_Run_Reader, 2> built{};
-  std::size_t built_count = 0;
+  std::array<Built_Run_Reader, built_count> built{};
   Plain_Run_Function fastest = nullptr;
 };
 
-// The emulated reader is never the fastest: it is the vector readers' loop
-// on plain C++, slower than the token-by-token path it would replace.
 Run_Readers find_run_readers() {
   Run_Readers readers;
-  readers.built[readers.built_count++] = {{"emulated", read_plain_run_emulated},
-                                          true};
-#if GAPFIND_HAVE_AVX2_TOKENS
-  // The AVX2 reader also uses the bit instructions that came with it.
-  const bool avx2 = cpu_features().avx2 && cpu_features().avx2_bits;
-  readers.built[readers.built_count++] = {{"avx2", read_plain_run_avx2}, avx2};
-  if (avx2) {
-    readers.fastest = read_plain_run_avx2;
+  for (std::size_t i = 0; i != built_count; ++i) {
+    const Plain_Run_Reader &reader = *listed[i];
+    const bool runs = cpu_has(reader.needs);
+    readers.built[i] = {reader, runs};
+    if (runs) {
+      readers.fastest = reader.read;
+    }
   }
-#endif
   return readers;
 }
 
@@ -40,8 +45,7 @@ const Run_Readers &run_readers() {
 } // namespace
 
 std::span<const Built_Run_Reader> built_run_readers() {
-  const Run_Readers &readers = run_readers();
-  return {readers.built.data(), readers.built_count};
+  return run_readers().built;
 }
 
 Plain_Run_Function fastest_run_reader() { return run_readers().fastest; }

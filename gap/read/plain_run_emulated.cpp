@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"
@@ -17,6 +17,8 @@ namespace gap::detail {
 namespace {
 
 struct Emulated_Ops {
+  static constexpr Cpu_Features needs = 0;
+
   static int trailing_zeros(std::uint64_t bits) {
     return std::countr_zero(bits);
   }
@@ -64,8 +66,7 @@ struct Emulated_Ops {
 
 } // namespace
 
-Plain_Run read_plain_run_emulated(const char *p, Value *out, std::size_t most) {
-  return plain_run::read_run<Emulated_Ops>(p, out, most);
-}
+constinit const Plain_Run_Reader emulated_run_reader =
+    plain_run::reader<Emulated_Ops>("emulated");
 
 } // namespace gap::detail

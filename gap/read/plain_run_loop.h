@@ -1,6 +1,8 @@
 // The run reader written once over an Ops type, which each target's file
 // instantiates inside its own target region. Ops provides:
 //
+//   static constexpr Cpu_Features needs;
+//     the processor features its instructions need;
 //   static Chunk_Masks classify(const char *p);
 //     the masks of the chunk_bytes bytes from p;
 //   static int trailing_zeros(std::uint64_t bits);
@@ -252,6 +254,12 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
     }
   }
   return run;
+}
+
+// The run reader named `name` over Ops: what a target's file exports, as
+// its TARGET_run_reader (plain_run.h).
+template <class Ops> constexpr Plain_Run_Reader reader(const char *name) {
+  return {name, Ops::needs, &read_run<Ops>};
 }
 
 } // namespace gap::detail::plain_run

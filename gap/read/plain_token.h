@@ -12,14 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
+#include "gap/platform/targets.h"
 #include "gap/read/token_syntax.h"
 
-// The build says whether the SSE2 reader is built (CMakeLists.txt).
-#ifndef GAPFIND_HAVE_SSE2_TOKENS
-#error "the build defines GAPFIND_HAVE_SSE2_TOKENS"
-#endif
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
 #include <emmintrin.h>
 #endif
 
@@ -73,7 +70,7 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
   return p;
 }
 
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
 
 // The SSE2 reader's window: a plain token and the white space after it must
 // fit in these many bytes from the token's start, so it reads up to 15
@@ -153,7 +150,7 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
 // Reads the plain token at `p` with the fastest reader the target has. It
 // needs plain_token_margin readable bytes on each side of the block.
 inline const char *read_plain_value(const char *p, Value &value) {
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
   return read_plain_value_sse2(p, value);
 #else
   return read_plain_value_scalar(p, value);

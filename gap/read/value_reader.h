@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/read/plain_run.h"
 
 namespace gap::detail {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/read/open_token.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"

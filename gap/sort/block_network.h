@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_network.h"
 

@@ -4,18 +4,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include <immintrin.h>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/target_region.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_parts.h"
 
 GAPFIND_TARGET_REGION_BEGIN("avx2")
 
-#include "gap/sort/block_network.h"
-#include "gap/sort/merge_network.h"
+#include "gap/sort/network_kernel.h"
 
 namespace gap::detail {
 namespace {
@@ -23,6 +24,7 @@ namespace {
 struct Avx2_Ops {
   using Vector = __m256i;
   static constexpr std::size_t lanes = 8;
+  static constexpr Cpu_Features needs = cpu::avx2;
 
   static Vector load(const Value *from) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
@@ -162,19 +164,8 @@ struct Avx2_Ops {
 
 } // namespace
 
-void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
-                std::size_t right_count, Value *out) {
-  network::merge_network<Avx2_Ops>(left, left_count, right, right_count, out);
-}
-
-void merge_small_avx2(const Value *left, std::size_t left_count,
-                      const Value *right, std::size_t right_count, Value *out) {
-  network::merge_small<Avx2_Ops>(left, left_count, right, right_count, out);
-}
-
-void sort_block_avx2(Value *values, std::size_t count) {
-  network::sort_block<Avx2_Ops>(values, count);
-}
+constinit const Merge_Kernel avx2_kernel =
+    network::kernel<Avx2_Ops>("avx2");
 
 } // namespace gap::detail
 

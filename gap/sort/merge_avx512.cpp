@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // GCC 12 takes the idiom its own AVX-512 header uses for an undefined
 // vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
@@ -13,15 +15,14 @@
 #endif
 #include <immintrin.h>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/target_region.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_parts.h"
 
 GAPFIND_TARGET_REGION_BEGIN("avx512f")
 
-#include "gap/sort/block_network.h"
-#include "gap/sort/merge_network.h"
+#include "gap/sort/network_kernel.h"
 
 namespace gap::detail {
 namespace {
@@ -29,6 +30,7 @@ namespace {
 struct Avx512_Ops {
   using Vector = __m512i;
   static constexpr std::size_t lanes = 16;
+  static constexpr Cpu_Features needs = cpu::avx512f;
 
   static Vector load(const Value *from) { return _mm512_loadu_si512(from); }
   static void store(Value *to, Vector v) { _mm512_storeu_si512(to, v); }
@@ -185,20 +187,8 @@ struct Avx512_Ops {
 
 } // namespace
 
-void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
-                  std::size_t right_count, Value *out) {
-  network::merge_network<Avx512_Ops>(left, left_count, right, right_count, out);
-}
-
-void merge_small_avx512(const Value *left, std::size_t left_count,
-                        const Value *right, std::size_t right_count,
-                        Value *out) {
-  network::merge_small<Avx512_Ops>(left, left_count, right, right_count, out);
-}
-
-void sort_block_avx512(Value *values, std::size_t count) {
-  network::sort_block<Avx512_Ops>(values, count);
-}
+constinit const Merge_Kernel avx512_kernel =
+    network::kernel<Avx512_Ops>("avx512");
 
 } // namespace gap::detail
 

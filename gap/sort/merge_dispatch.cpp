@@ -3,44 +3,34 @@
 #include <cstddef>
 
 #include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
 #include "gap/sort/merge_kernel.h"
-#include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {
 namespace {
 
-// Every kernel built in, and the supported ones in the order Merge_Sort
-// prefers them.
-struct Kernel_Lists {
-  std::array<Built_Kernel, 4> built{};
-  std::size_t built_count = 0;
-  std::array<Merge_Kernel, 3> supported{};
-  std::size_t supported_count = 0;
+#define GAPFIND_KERNEL_ADDRESS(target) &target##_kernel,
+// Every kernel built in, in the order Merge_Sort prefers them.
+constexpr std::array built_in = {
+    &scalar_kernel, GAPFIND_KERNEL_TARGETS(GAPFIND_KERNEL_ADDRESS)};
+#undef GAPFIND_KERNEL_ADDRESS
 
-  void add(Merge_Kernel kernel, bool runs, bool for_sorting) {
-    built[built_count++] = {kernel, runs};
-    if (runs && for_sorting) {
-      supported[supported_count++] = kernel;
-    }
-  }
+struct Kernel_Lists {
+  std::array<Built_Kernel, built_in.size()> built{};
+  std::array<Merge_Kernel, built_in.size()> supported{};
+  std::size_t supported_count = 0;
 };
 
 Kernel_Lists find_kernels() {
   Kernel_Lists lists;
-  lists.add({"scalar", merge_scalar, merge_scalar, sort_block_scalar}, true,
-            true);
-  lists.add(
-      {"emulated", merge_emulated, merge_small_emulated, sort_block_emulated},
-      true, false);
-  [[maybe_unused]] const Cpu_Features &features = cpu_features();
-#if GAPFIND_HAVE_AVX2_KERNEL
-  lists.add({"avx2", merge_avx2, merge_small_avx2, sort_block_avx2},
-            features.avx2, true);
-#endif
-#if GAPFIND_HAVE_AVX512_KERNEL
-  lists.add({"avx512", merge_avx512, merge_small_avx512, sort_block_avx512},
-            features.avx512f, true);
-#endif
+  for (std::size_t i = 0; i != built_in.size(); ++i) {
+    const Merge_Kernel &kernel = *built_in[i];
+    const bool runs = cpu_has(kernel.needs);
+    lists.built[i] = {kernel, runs};
+    if (runs) {
+      lists.supported[lists.supported_count++] = kernel;
+    }
+  }
   return lists;
 }
 
@@ -51,10 +41,7 @@ const Kernel_Lists &kernel_lists() {
 
 } // namespace
 
-std::span<const Built_Kernel> built_kernels() {
-  const Kernel_Lists &lists = kernel_lists();
-  return {lists.built.data(), lists.built_count};
-}
+std::span<const Built_Kernel> built_kernels() { return kernel_lists().built; }
 
 std::span<const Merge_Kernel> supported_kernels() {
   const Kernel_Lists &lists = kernel_lists();

@@ -5,10 +5,8 @@
 #include <array>
 #include <cstddef>
 
-#include "gap/gap.h"
-#include "gap/sort/block_network.h"
-#include "gap/sort/merge_kernel.h"
-#include "gap/sort/merge_network.h"
+#include "gap/base.h"
+#include "gap/sort/network_kernel.h"
 
 namespace gap::detail {
 namespace {
@@ -16,6 +14,7 @@ namespace {
 struct Emulated_Ops {
   static constexpr std::size_t lanes = 4;
   using Vector = std::array<Value, lanes>;
+  static constexpr Cpu_Features needs = 0;
 
   static Vector load(const Value *from) { return load_first(from, lanes); }
   static void store(Value *to, const Vector &v) { store_first(to, v, lanes); }
@@ -96,20 +95,7 @@ struct Emulated_Ops {
 
 } // namespace
 
-void merge_emulated(const Value *left, std::size_t left_count,
-                    const Value *right, std::size_t right_count, Value *out) {
-  network::merge_network<Emulated_Ops>(left, left_count, right, right_count,
-                                       out);
-}
-
-void merge_small_emulated(const Value *left, std::size_t left_count,
-                          const Value *right, std::size_t right_count,
-                          Value *out) {
-  network::merge_small<Emulated_Ops>(left, left_count, right, right_count, out);
-}
-
-void sort_block_emulated(Value *values, std::size_t count) {
-  network::sort_block<Emulated_Ops>(values, count);
-}
+constinit const Merge_Kernel emulated_kernel =
+    network::kernel<Emulated_Ops>("emulated");
 
 } // namespace gap::detail

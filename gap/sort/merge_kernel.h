@@ -8,13 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "gap/gap.h"
-
-// The build says which vector kernels are built (CMakeLists.txt).
-#if !defined(GAPFIND_HAVE_AVX2_KERNEL) || !defined(GAPFIND_HAVE_AVX512_KERNEL)
-#error                                                                         \
-    "the build defines GAPFIND_HAVE_AVX2_KERNEL and GAPFIND_HAVE_AVX512_KERNEL"
-#endif
+#include "gap/base.h"
+#include "gap/platform/cpu_features.h"
+#include "gap/platform/targets.h"
 
 namespace gap::detail {
 
@@ -53,6 +49,7 @@ inline constexpr std::size_t small_merge_max = 8 * block_max;
 
 struct Merge_Kernel {
   const char *name;
+  Cpu_Features needs; // what a processor must have to run it
   // The merge of the halves of a call of more than small_merge_max values.
   Merge_Function merge;
   // The merge of the halves of a call of at most small_merge_max values, a
@@ -62,35 +59,23 @@ struct Merge_Kernel {
   Block_Function sort_block;
 };
 
-// The scalar block sort: the recursion itself, halves copied out and merged
-// back by the scalar merge, down to counts of 2 and 3.
-void sort_block_scalar(Value *values, std::size_t count);
+// The scalar kernel, which every processor runs: the scalar merge
+// (merge_scalar.h), and the recursion itself, halves copied out and merged
+// back, for a block.
+extern const Merge_Kernel scalar_kernel;
 
-// The network kernels, beside the scalar one (merge_scalar.h). The vector
-// ones run only where the processor has their instructions: AVX2 on 8
-// lanes, AVX-512F on 16. The emulated one is the same network on 4 lanes of
-// plain C++, for the tests.
-void merge_emulated(const Value *left, std::size_t left_count,
-                    const Value *right, std::size_t right_count, Value *out);
-void merge_small_emulated(const Value *left, std::size_t left_count,
-                          const Value *right, std::size_t right_count,
-                          Value *out);
-void sort_block_emulated(Value *values, std::size_t count);
-#if GAPFIND_HAVE_AVX2_KERNEL
-void merge_avx2(const Value *left, std::size_t left_count, const Value *right,
-                std::size_t right_count, Value *out);
-void merge_small_avx2(const Value *left, std::size_t left_count,
-                      const Value *right, std::size_t right_count, Value *out);
-void sort_block_avx2(Value *values, std::size_t count);
-#endif
-#if GAPFIND_HAVE_AVX512_KERNEL
-void merge_avx512(const Value *left, std::size_t left_count, const Value *right,
-                  std::size_t right_count, Value *out);
-void merge_small_avx512(const Value *left, std::size_t left_count,
-                        const Value *right, std::size_t right_count,
-                        Value *out);
-void sort_block_avx512(Value *values, std::size_t count);
-#endif
+// Each vector target's kernel, TARGET_kernel, the merge network over that
+// target's vector operations (network_kernel.h, merge_TARGET.cpp); it runs
+// only where the processor has their instructions.
+#define GAPFIND_DECLARE_KERNEL(target)                                         \
+  extern const Merge_Kernel target##_kernel;
+GAPFIND_KERNEL_TARGETS(GAPFIND_DECLARE_KERNEL)
+#undef GAPFIND_DECLARE_KERNEL
+
+// The same network on 4 lanes of plain C++, on any processor, so that its
+// parts, padding and finish are tested everywhere; built into the tests
+// alone (merge_emulated.cpp).
+extern const Merge_Kernel emulated_kernel;
 
 // A kernel built into the program, and whether this processor runs it.
 struct Built_Kernel {
@@ -98,8 +83,8 @@ struct Built_Kernel {
   bool supported;
 };
 
-// Every kernel built in: the scalar one, the emulated one, then the vector
-// ones from the narrowest.
+// Every kernel built in: the scalar one, then the vector ones from the
+// narrowest.
 std::span<const Built_Kernel> built_kernels();
 
 // The kernels Merge_Sort may use on this processor, the scalar one first and

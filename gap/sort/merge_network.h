@@ -31,7 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/sort/merge_parts.h"
 
 namespace gap::detail {

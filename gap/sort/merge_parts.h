@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 
 namespace gap::detail {
 

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <memory>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/sort/merge_kernel.h"
 #include "gap/sort/merge_scalar.h"
 
-namespace gap {
-namespace detail {
+namespace gap::detail {
+namespace {
 
 // Where the halves live: once a call has copied its values into its halves,
 // its own array holds nothing it needs until the merge writes it again, so
@@ -113,6 +113,11 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
   }
 }
 
+} // namespace
+
+constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
+                                              merge_scalar, sort_block_scalar};
+
 // The scratch is allocated once, as large as the values, and the calls take
 // their halves from it and from the values in turn. Its pages are asked for as
 // huge pages: tens of megabytes of small pages cost a fault each and crowd the
@@ -128,10 +133,4 @@ void merge_sort_with(Value *values, std::int32_t count,
   merge_sort(values, size, scratch.get(), kernel);
 }
 
-} // namespace detail
-
-void Merge_Sort(Value *values, std::int32_t count) {
-  detail::merge_sort_with(values, count, detail::supported_kernels().back());
-}
-
-} // namespace gap
+} // namespace gap::detail

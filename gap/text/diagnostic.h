@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 
 namespace gap {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gap/gap.h"
-#include "gap/minimum_gap.h"
+#include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/value_reader.h"
@@ -209,7 +209,7 @@ void check_plain_readers(std::string_view bytes) {
   const Reader readers[] = {
     {gap::detail::read_plain_value_scalar, gap::detail::max_plain_digits,
      gap::detail::max_plain_digits + 2},
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
     {gap::detail::read_plain_value_sse2, gap::detail::plain_token_window - 1,
      gap::detail::plain_token_window},
 #endif
@@ -258,6 +258,8 @@ void check_other_reading(std::string_view bytes, std::size_t block_bytes,
 void check_other_readings(std::string_view bytes, std::size_t block_bytes,
                           const Expected &expected) {
   check_other_reading(bytes, block_bytes, nullptr, expected);
+  check_other_reading(bytes, block_bytes, gap::detail::emulated_run_reader.read,
+                      expected);
   for (const gap::detail::Built_Run_Reader &built :
        gap::detail::built_run_readers()) {
     if (built.supported) {

@@ -263,10 +263,17 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRunReader, RunReader,
-    ::testing::ValuesIn(gap::detail::built_run_readers().begin(),
-                        gap::detail::built_run_readers().end()),
-    reader_name);
+// The emulated run reader, then the ones built in.
+std::vector<gap::detail::Built_Run_Reader> tested_run_readers() {
+  std::vector<gap::detail::Built_Run_Reader> readers = {
+      {gap::detail::emulated_run_reader, true}};
+  const auto built = gap::detail::built_run_readers();
+  readers.insert(readers.end(), built.begin(), built.end());
+  return readers;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRunReader, RunReader,
+                         ::testing::ValuesIn(tested_run_readers()),
+                         reader_name);
 
 } // namespace

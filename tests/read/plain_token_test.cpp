@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
+#include "gap/platform/targets.h"
 #include "gap/read/plain_token.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::vector<Reader> readers() {
   std::vector<Reader> all = {{"scalar", gap::detail::read_plain_value_scalar,
                               gap::detail::max_plain_digits,
                               gap::detail::max_plain_digits + 2}};
-#if GAPFIND_HAVE_SSE2_TOKENS
+#if GAPFIND_X86_64_VECTORS
   all.push_back({"sse2", gap::detail::read_plain_value_sse2,
                  gap::detail::plain_token_window - 1,
                  gap::detail::plain_token_window});

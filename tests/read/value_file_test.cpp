@@ -18,7 +18,6 @@
 #endif
 
 #include "gap/gap.h"
-#include "gap/minimum_gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
 #include "gap/text/diagnostic.h"

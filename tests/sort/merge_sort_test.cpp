@@ -160,6 +160,9 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 // merged straight by the kernel: every way the runs can overlap, at lengths
 // either side of where the vector merges split into more parts.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
+  if (kernel().merge == gap::detail::merge_scalar) {
+    GTEST_SKIP() << "the scalar merge is the reference itself";
+  }
   std::mt19937 random(7);
   for (const std::size_t left_count :
        {1, 2, 15, 16, 17, 31, 64, 129, 1000, 1023, 1024, 3000}) {
@@ -273,11 +276,16 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKernel, MergeKernel,
-    ::testing::ValuesIn(gap::detail::built_kernels().begin(),
-                        gap::detail::built_kernels().end()),
-    kernel_name);
+// The kernels built in, and the emulated one after the scalar one.
+std::vector<gap::detail::Built_Kernel> tested_kernels() {
+  const auto built = gap::detail::built_kernels();
+  std::vector<gap::detail::Built_Kernel> kernels(built.begin(), built.end());
+  kernels.insert(kernels.begin() + 1, {gap::detail::emulated_kernel, true});
+  return kernels;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, MergeKernel,
+                         ::testing::ValuesIn(tested_kernels()), kernel_name);
 
 TEST(MergeSort, SortsWithTheFastestKernel) {
   std::mt19937 random(11);
