@@ -4,7 +4,8 @@
 // small_merge_max values are merged by the last of those networks, both
 // held in vectors. It is a template over the Ops type of the merge network
 // (merge_network.h), which supplies three more operations:
-//   sort_lanes(v)              v's lanes ascending;
+//   sort_lanes<group>(v)       each group of `group` lanes of v ascending
+//                              (group a power of two, 2 up to lanes);
 //   load_tail(from, count)     from[0, count) in the first `count` lanes
 //                              (count at most lanes), the others
 //                              network_padding, read as one whole vector
@@ -158,18 +159,29 @@ inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
 }
 
 // Sorts values[0, count), count at most size * lanes, in `size` vectors;
-// the padding past the count is not written back.
-template <class Ops, std::size_t size>
+// the padding past the count is not written back. The values the count
+// leaves in the last vector are at most last_group, so the lanes past its
+// first group are padding, already in order: its lanes are sorted only in
+// groups of last_group.
+template <class Ops, std::size_t size, std::size_t last_group>
 void sort_vectors(Value *values, std::size_t count) {
   typename Ops::Vector v[size];
   load_values<Ops, 0, size>(v, values, count);
-  unrolled<size>([&](std::size_t i) { v[i] = Ops::sort_lanes(v[i]); });
+  unrolled<size>([&](auto i) {
+    constexpr std::size_t group =
+        decltype(i)::value + 1 == size ? last_group : Ops::lanes;
+    v[i] = Ops::template sort_lanes<group>(v[i]);
+  });
   merge_runs<Ops, 1, 0>(v);
   store_values<Ops, 0, size>(values, v, count);
 }
 
 // A block sort (see Block_Function), in the fewest vectors that hold the
-// count: a power of two of them, `size` or more.
+// count: a power of two of them, `size` or more, the lanes of the last
+// sorted in groups no larger than the values it holds need, down to a
+// quarter of a vector. The halving of a call's count leaves blocks of any
+// count, and a network for a whole vector that sorts a few values spends
+// most of its levels on padding: at 10^7 values the blocks hold 19 or 20.
 template <class Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
@@ -182,7 +194,15 @@ void sort_block(Value *values, std::size_t count) {
       return;
     }
   }
-  sort_vectors<Ops, size>(values, count);
+  constexpr std::size_t lanes = Ops::lanes;
+  const std::size_t last = count - (size - 1) * lanes;
+  if (last <= lanes / 4) {
+    sort_vectors<Ops, size, (lanes / 4 < 2 ? 2 : lanes / 4)>(values, count);
+  } else if (last <= lanes / 2) {
+    sort_vectors<Ops, size, lanes / 2>(values, count);
+  } else {
+    sort_vectors<Ops, size, lanes>(values, count);
+  }
 }
 
 // Merges left[0, left_count) and right[0, right_count), each at most

@@ -91,15 +91,22 @@ struct Avx2_Ops {
     return sort_bitonic_fours(v);
   }
 
-  // A bitonic sort of the 8 lanes: sorted pairs, then fours, then all
-  // eight, each merge comparing lane i with its mirror in the group (the
-  // lower half of a group against the upper reversed), then halving.
-  static Vector sort_lanes(Vector v) {
+  // A bitonic sort of each group of lanes: sorted pairs, then fours, then
+  // all eight, up to the group, each merge comparing lane i with its mirror
+  // in the group (the lower half of a group against the upper reversed),
+  // then halving.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    static_assert(group >= 2 && group <= lanes && (group & (group - 1)) == 0);
     v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
-    v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x1B));
-    v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
-    v = exchange<0xF0>(v, reverse(v));
-    return sort_bitonic_fours(v);
+    if constexpr (group >= 4) {
+      v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x1B));
+      v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
+    }
+    if constexpr (group >= 8) {
+      v = exchange<0xF0>(v, reverse(v));
+      v = sort_bitonic_fours(v);
+    }
+    return v;
   }
 
   // Sorts the 16 values of low and high as a bitonic merge does after its
@@ -164,8 +171,7 @@ struct Avx2_Ops {
 
 } // namespace
 
-constinit const Merge_Kernel avx2_kernel =
-    network::kernel<Avx2_Ops>("avx2");
+constinit const Merge_Kernel avx2_kernel = network::kernel<Avx2_Ops>("avx2");
 
 } // namespace gap::detail
 

@@ -85,20 +85,29 @@ struct Avx512_Ops {
     return sort_bitonic_eights(v);
   }
 
-  // A bitonic sort of the 16 lanes: sorted pairs, fours, eights, then all
-  // sixteen, each merge comparing lane i with its mirror in the group (the
-  // lower half of a group against the upper reversed), then halving.
-  static Vector sort_lanes(Vector v) {
+  // A bitonic sort of each group of lanes: sorted pairs, fours, eights,
+  // then all sixteen, up to the group, each merge comparing lane i with its
+  // mirror in the group (the lower half of a group against the upper
+  // reversed), then halving.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    static_assert(group >= 2 && group <= lanes && (group & (group - 1)) == 0);
     v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
-    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_ABCD), 0xCCCC);
-    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
-    const Vector mirror_in_eights =
-        _mm512_set_epi32(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-    v = exchange(v, _mm512_permutexvar_epi32(mirror_in_eights, v), 0xF0F0);
-    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC), 0xCCCC);
-    v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
-    v = exchange(v, reverse(v), 0xFF00);
-    return sort_bitonic_eights(v);
+    if constexpr (group >= 4) {
+      v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_ABCD), 0xCCCC);
+      v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
+    }
+    if constexpr (group >= 8) {
+      const Vector mirror_in_eights = _mm512_set_epi32(
+          8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+      v = exchange(v, _mm512_permutexvar_epi32(mirror_in_eights, v), 0xF0F0);
+      v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC), 0xCCCC);
+      v = exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
+    }
+    if constexpr (group >= 16) {
+      v = exchange(v, reverse(v), 0xFF00);
+      v = sort_bitonic_eights(v);
+    }
+    return v;
   }
 
   // Sorts the 32 values of low and high as a bitonic merge does after its

@@ -85,10 +85,12 @@ struct Emulated_Ops {
     }
   }
 
-  // Any order of the lanes ascending; the vector kernels' lane networks are
-  // tested through the block sorts they run.
-  static Vector sort_lanes(Vector v) {
-    std::sort(v.begin(), v.end());
+  // Each group of lanes ascending, in any order; the vector kernels' lane
+  // networks are tested through the block sorts they run.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    for (auto from = v.begin(); from != v.end(); from += group) {
+      std::sort(from, from + group);
+    }
     return v;
   }
 };
