@@ -2,12 +2,9 @@
 // to give them only where asked (the "madvise" mode) or never; either way
 // the advice is safe.
 //
-// Chosen by measurement in fresh processes on random values (median, then
-// slowest run, ms): at 10^7 over 21 runs, this advice 555/680, no advice
-// 673/725, small pages populated at once with MADV_POPULATE_WRITE 624/681,
-// huge pages populated at once 583/771; at 10^8 over 5 runs, 6046/6551,
-// 6442/6689, 6142/6245 and 6833/6920. Populating at once spares the faults
-// but not the zeroing of every page, which is most of their cost.
+// Advice alone, without populating the pages at once: that spares the
+// faults but not the zeroing of every page, which is most of their cost
+// (bench/NOTES.md).
 #include <cstdint>
 
 #include <sys/mman.h>

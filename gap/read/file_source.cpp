@@ -20,8 +20,8 @@ namespace {
 using File_Status = struct _stat64;
 
 // _O_BINARY: the C runtime's text mode copies every byte to drop the CR of
-// each CRLF (measured under Wine, 10^7 values: a sixth of the run, a quarter
-// with CRLF line ends). The reader takes CR as white space anyway, so only
+// each CRLF, a large share of the run. The reader takes CR as white space
+// anyway, so only
 // text mode's other rule, the end at Ctrl-Z, is left to File_Source::read.
 int open_for_reading(const char *path) {
   return _open(path, _O_RDONLY | _O_BINARY);

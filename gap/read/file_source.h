@@ -2,11 +2,13 @@
 #ifndef GAPFIND_READ_FILE_SOURCE_H
 #define GAPFIND_READ_FILE_SOURCE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "gap/read/value_reader.h"
+#include "gap/read/source.h"
 
 namespace gap::detail {
 

@@ -20,14 +20,15 @@
 #include "gap/base.h"
 #include "gap/platform/cpu_features.h"
 #include "gap/platform/targets.h"
+#include "gap/read/source.h"
 
 namespace gap::detail {
 
-// The bytes classified at once. A run reader loads this many bytes from
-// where it reads, which may be the block's end mark, and the byte after them
-// (does a sign at the last byte have a digit after it?), so the block has
-// this many readable bytes after its end mark.
-inline constexpr std::size_t plain_run_window = 64;
+// The most values a run reader is asked for at a time, and the tokens it
+// finds before it converts any: a batch spans dozens of chunks, so the call
+// and the copy of its values stay small beside the parse, and the ends of
+// its tokens stay in the cache.
+inline constexpr std::size_t plain_run_batch = 256;
 
 // A run reader writes its values in groups, and the last group may write
 // this many values past the last one it reports.
@@ -43,9 +44,10 @@ struct Plain_Run {
 // out[0, most), stopping before the first token that is not plain or not
 // whole before the block's end mark, or once `most` are read. `p` opens a
 // token or is white space, and the byte before it is white space or the
-// block's start. Needs plain_token_margin readable bytes before the block,
-// none of them a digit (a token at the block's start is read back from its
-// end through them), and plain_run_window after its end mark; `out` has room
+// block's start. Needs a block laid out as Block_Buffer lays it out
+// (source.h): a token at the block's start is read back from its end
+// through the zeroed margin, and a chunk read from the end mark on runs
+// into the tail. `out` has room
 // for most + plain_run_slack values. Reads nothing, and returns {p, 0, 0},
 // where the first token is not plain.
 using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,

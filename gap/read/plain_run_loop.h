@@ -31,8 +31,11 @@
 
 namespace gap::detail::plain_run {
 
-// The bytes classified at once.
-inline constexpr std::size_t chunk_bytes = plain_run_window;
+// The bytes classified at once: a chunk's masks fill 64-bit words. A
+// chunk may start at the block's end mark, and its byte after is read too.
+inline constexpr std::size_t chunk_bytes = 64;
+static_assert(block_tail_bytes >= chunk_bytes,
+              "a chunk from the end mark and the byte after it are readable");
 
 // Bit i of each mask stands for byte i of the chunk.
 struct Chunk_Masks {
@@ -46,24 +49,22 @@ struct Chunk_Masks {
 // hold the byte before its digits too, so a token of up to 15 digits (with
 // leading zeros) is read whole.
 inline constexpr int lane_bytes = 16;
+static_assert(block_margin_bytes >= static_cast<std::size_t>(lane_bytes),
+              "a lane loaded back from a token at the block's start is "
+              "readable");
 
 // Tokens converted by one call of Ops::convert.
 inline constexpr std::size_t run_lanes = 4;
 
-// The tokens found before any is converted. The value reader asks for 256
-// at a time (value_scanner.cpp), which this holds in one batch; batches and
-// requests of 1024 read as fast (read_bench).
-inline constexpr std::size_t batch_tokens = 256;
-
 // The chunks one batch classifies at most, so that the offsets stay small
-// and a run of white space without tokens still moves on: 8 KiB holds 256
-// of the longest plain tokens.
+// and a run of white space without tokens still moves on: 8 KiB holds a
+// batch of the longest plain tokens.
 inline constexpr std::size_t batch_chunks = 128;
 
 // Flattening writes a chunk's ends flatten_step at a time, up to
 // flatten_step - 1 past the last of 32 at most, and the groups of the last
 // conversion read up to run_lanes - 1 past the ends found.
-inline constexpr std::size_t ends_room = batch_tokens + chunk_bytes;
+inline constexpr std::size_t ends_room = plain_run_batch + chunk_bytes;
 
 // What the first stage found in one batch of chunks from its base.
 struct Batch {
@@ -81,8 +82,8 @@ struct Batch {
 
 // The ends flatten writes at once: a chunk holds at most 32, each a white
 // space byte after a token byte. 8 a step, as simdjson's flatten_bits: a
-// step of 16 was 5-10% slower on random and dense (read_bench, interleaved
-// medians), where a chunk holds about 6 and 9 tokens.
+// chunk of random values holds 6 to 9 tokens, so wider steps mostly write
+// ends that are not there.
 inline constexpr std::size_t flatten_step = 8;
 
 // Every function here is a template over Ops, even where it does not use
@@ -221,7 +222,7 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
   std::int64_t base_line_feeds = 0; // in [p, base)
   Batch batch;
   while (run.values < most) {
-    const std::size_t want = std::min(most - run.values, batch_tokens);
+    const std::size_t want = std::min(most - run.values, plain_run_batch);
     // The byte before p is white space, and so is a run's end.
     const char *const before = run.values == 0 ? p - 1 : run.end;
     batch.ends[0] = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(

@@ -14,6 +14,7 @@
 
 #include "gap/base.h"
 #include "gap/platform/targets.h"
+#include "gap/read/source.h"
 #include "gap/read/token_syntax.h"
 
 #if GAPFIND_X86_64_VECTORS
@@ -21,14 +22,6 @@
 #endif
 
 namespace gap::detail {
-
-// Bytes that must be readable on each side of a block: before its first byte
-// and after its end mark. The SSE2 reader loads 16 bytes from a token's
-// start, which may lie just before the end mark, and reads its digits back
-// through a 16-byte load that ends at its last digit, which may lie just
-// after the block's start. Whatever lies in this margin is never part of a
-// value. (The run readers load more after the end mark: plain_run_window.)
-inline constexpr std::size_t plain_token_margin = 16;
 
 // Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the
 // scalar reader needs no saturation; longer tokens (leading zeros, say) are
@@ -77,6 +70,9 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
 // digits, or 14 after a sign. Longer ones, which only leading zeros keep in
 // range, go to the resumable path.
 inline constexpr int plain_token_window = 16;
+static_assert(block_margin_bytes >= plain_token_window &&
+                  block_tail_bytes >= plain_token_window,
+              "the block's margins hold the window's loads");
 
 // 16 zero bytes, then 16 bytes of all ones: the 16 bytes from index k keep
 // the last k bytes of a window.
@@ -119,8 +115,8 @@ inline unsigned bytes_within(__m128i bytes, char low, char span) {
 
 // Reads the plain token at `p` as read_plain_value_scalar does, but finds
 // the ends of its digits and its white space for all 16 bytes of the window
-// at once and converts them without a loop. Needs plain_token_margin
-// readable bytes on each side of the block. Returns nullptr, having changed
+// at once and converts them without a loop. Needs the block's margins
+// (source.h). Returns nullptr, having changed
 // nothing, for any other token and for a plain one longer than the window.
 inline const char *read_plain_value_sse2(const char *p, Value &value) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -148,7 +144,7 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
 #endif
 
 // Reads the plain token at `p` with the fastest reader the target has. It
-// needs plain_token_margin readable bytes on each side of the block.
+// needs a block laid out as Block_Buffer lays it out (source.h).
 inline const char *read_plain_value(const char *p, Value &value) {
 #if GAPFIND_X86_64_VECTORS
   return read_plain_value_sse2(p, value);

@@ -1,12 +1,12 @@
 #include "gap/read/value_reader.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <cstddef>
 #include <new>
+#include <string_view>
 #include <utility>
 
-#include "gap/read/plain_token.h"
+#include "gap/read/source.h"
 #include "gap/read/value_scanner.h"
 
 namespace gap::detail {
@@ -49,18 +49,19 @@ Byte_Source::Block read_first_block(Byte_Source &source, char *block,
   return first;
 }
 
-// Feeds `reader` the input block by block until it has read enough or the
+// Feeds `scanner` the input block by block until it has read enough or the
 // input ends or fails. `block` has room for max(block_bytes,
-// byte_order_mark_bytes) bytes and the end mark. Throws std::bad_alloc as
+// byte_order_mark_bytes) bytes. Throws std::bad_alloc as
 // Value_Scanner::scan does.
-void read_blocks(Byte_Source &source, Value_Scanner &reader, char *block,
-                 std::size_t block_bytes) {
+void read_blocks(Byte_Source &source, Value_Scanner &scanner,
+                 const Block_Buffer &block, std::size_t block_bytes) {
+  char *const start = block.start();
   Byte_Source::Block got = read_first_block(
-      source, block, std::max(block_bytes, byte_order_mark_bytes));
+      source, start, std::max(block_bytes, byte_order_mark_bytes));
   std::size_t skip = 0;
-  switch (encoding_of(std::string_view(block, got.bytes))) {
+  switch (encoding_of(std::string_view(start, got.bytes))) {
   case Encoding::utf16:
-    reader.fail_utf16();
+    scanner.fail_utf16();
     return;
   case Encoding::utf8_with_mark:
     skip = byte_order_mark_bytes;
@@ -70,54 +71,37 @@ void read_blocks(Byte_Source &source, Value_Scanner &reader, char *block,
   }
   for (;; skip = 0) {
     if (got.os_error != 0) {
-      reader.fail_read(got.os_error);
+      scanner.fail_read(got.os_error);
       return;
     }
     if (got.bytes == 0) {
-      reader.end_input();
+      scanner.end_input();
       return;
     }
-    block[got.bytes] = block_end_mark;
-    if (reader.scan(block + skip, block + got.bytes)) {
+    block.end_at(got.bytes);
+    if (scanner.scan(start + skip, start + got.bytes)) {
       return;
     }
-    got = source.read(block, block_bytes);
+    got = source.read(start, block_bytes);
   }
 }
 
 } // namespace
 
-Byte_Source::Block Memory_Source::read(char *into, std::size_t capacity) {
-  const std::size_t bytes = std::min(capacity, rest_.size());
-  std::memcpy(into, rest_.data(), bytes);
-  rest_.remove_prefix(bytes);
-  return {bytes, 0};
-}
-
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
                         Plain_Run_Function runs) {
-  Value_Scanner reader(source.size_bound(), runs);
+  Value_Scanner scanner(source.size_bound(), block_bytes, runs);
   try {
-    // The margin, the block, its end mark and the bytes the readers load
-    // after that. Zeroed, so that the margins on either side of the block,
-    // which the plain readers load but never use, hold no unset bytes, and no
-    // digits that a run reader could take as part of a token at the block's
-    // start. Not thrown: the C++ runtime sets aside memory to throw in at
-    // start, and where memory is so short that even that failed, a throw
-    // would end the program.
-    const std::unique_ptr<char[]> buffer(new (
-        std::nothrow) char[plain_token_margin +
-                           std::max(block_bytes, byte_order_mark_bytes) + 1 +
-                           std::max(plain_token_margin, plain_run_window)]());
-    if (buffer == nullptr) {
-      reader.fail_out_of_memory();
-      return std::move(reader).take();
+    const Block_Buffer block(std::max(block_bytes, byte_order_mark_bytes));
+    if (!block.ok()) {
+      scanner.fail_out_of_memory();
+      return std::move(scanner).take();
     }
-    read_blocks(source, reader, buffer.get() + plain_token_margin, block_bytes);
+    read_blocks(source, scanner, block, block_bytes);
   } catch (const std::bad_alloc &) {
-    reader.fail_out_of_memory();
+    scanner.fail_out_of_memory();
   }
-  return std::move(reader).take();
+  return std::move(scanner).take();
 }
 
 } // namespace gap::detail

@@ -71,9 +71,8 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
 // values would otherwise make it reload from members on every token. Token
 // by token is a loop of its own, without the run reader's call: that call
 // takes the address of `p` and `line`, which keeps them in memory, and may
-// clobber every vector register, so the token reader's constants were
-// reloaded on every token; one loop for both was 5-15% slower token by
-// token (read_bench read_values/SHAPE/tokens, medians of interleaved runs).
+// clobber every vector register, so one loop for both reloaded the token
+// reader's constants on every token.
 template <bool with_runs>
 Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
   std::int64_t line = line_;
@@ -105,19 +104,14 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
   return stop;
 }
 
-// Values read by the run reader go through a batch on the stack: it writes
-// whole groups of lanes, which may run past the values' end. A batch of 256
-// spans dozens of the run reader's 64-byte chunks, so the call and the copy
-// stay small beside the parse: one of 1024 read as fast (read_bench).
-constexpr std::size_t run_batch_values = 256;
-
 // Reads a run of plain values at `p` with runs_, and moves `p` and `line`
 // past it; false, with nothing read, where the first token is not plain.
+// The values go through a batch on the stack, as the run reader writes
+// whole groups of lanes, which may run past the values' end.
 bool Value_Scanner::read_plain_run(const char *&p, std::int64_t &line) {
-  std::array<Value, run_batch_values + plain_run_slack> batch;
+  std::array<Value, plain_run_batch + plain_run_slack> batch;
   const std::size_t room = static_cast<std::size_t>(count_) - values_.size();
-  const Plain_Run run =
-      runs_(p, batch.data(), std::min(room, run_batch_values));
+  const Plain_Run run = runs_(p, batch.data(), std::min(room, plain_run_batch));
   if (run.values == 0) {
     return false;
   }
@@ -207,7 +201,7 @@ bool Value_Scanner::fail_if_settled() {
 // faults.
 void Value_Scanner::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
-  wanted = std::min(wanted, size_bound_.value_or(default_block_bytes) / 2 + 1);
+  wanted = std::min(wanted, size_bound_.value_or(block_bytes_) / 2 + 1);
   try {
     values_.reserve(static_cast<std::size_t>(wanted));
     advise_huge_pages(values_.data(), values_.capacity() * sizeof(Value));

@@ -4,6 +4,7 @@
 #ifndef GAPFIND_READ_VALUE_SCANNER_H
 #define GAPFIND_READ_VALUE_SCANNER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -16,26 +17,21 @@
 
 namespace gap::detail {
 
-// The byte put just past each block's last byte: neither a digit nor white
-// space, it stops every scan of digits or white space at the block's end
-// without a bounds check of its own.
-inline constexpr char block_end_mark = '\0';
-
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in an Open_Token.
 class Value_Scanner {
 public:
   // `size_bound`: at least as many bytes as the input holds, when known.
-  // `runs`: the run reader for runs of plain tokens, or nullptr to read
-  // them token by token.
+  // `block_bytes`: the most bytes a block holds. `runs`: the run reader for
+  // runs of plain tokens, or nullptr to read them token by token.
   Value_Scanner(std::optional<std::uint64_t> size_bound,
-                Plain_Run_Function runs)
-      : size_bound_(size_bound), runs_(runs) {}
+                std::size_t block_bytes, Plain_Run_Function runs)
+      : size_bound_(size_bound), block_bytes_(block_bytes), runs_(runs) {}
 
-  // Scans one block, [p, end), with block_end_mark at *end, the zeroed
-  // plain_token_margin bytes before it and plain_run_window after the end
-  // mark readable. Returns true once reading is over: every value has been
-  // read or an error found. Throws std::bad_alloc if the values cannot grow.
+  // Scans one block, [p, end), laid out as Block_Buffer lays it out
+  // (source.h), with block_end_mark at *end. Returns true once reading is over:
+  // every value has been read or an error found. Throws std::bad_alloc if the
+  // values cannot grow.
   bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
@@ -77,6 +73,7 @@ private:
   void reserve_values();
 
   std::optional<std::uint64_t> size_bound_;
+  std::size_t block_bytes_;
   Plain_Run_Function runs_;
   std::int64_t count_ = 0; // 0 until the count has been read
   std::vector<Value> values_;

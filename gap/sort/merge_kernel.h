@@ -24,11 +24,9 @@ using Merge_Function = void (*)(const Value *left, std::size_t left_count,
                                 Value *out);
 
 // Merge_Sort ends its recursion at a call of at most this many values,
-// which the kernel sorts as a block. Measured with AVX2 (sort_bench,
-// three side-by-side rounds, medians of 3): against the recursion down to 2
-// and 3 values, a block of 32 took 0.69 of the time on 10^6 random values
-// and 0.91 on 10^7; a block of 16 took 0.69 and 0.93, and lost on ordered
-// input (reversed 10^6: 0.65 of the time, against 0.51 with 32).
+// which the kernel sorts as a block: in vector registers, 32 sort faster
+// than the recursion down to 2 and 3 values, and than blocks of 16 on
+// ordered input (bench/NOTES.md).
 inline constexpr std::size_t block_max = 32;
 
 // A block sort: sorts values[0, count), count at most block_max, ascending,
@@ -38,13 +36,8 @@ using Block_Function = void (*)(Value *values, std::size_t count);
 
 // The merges of calls of at most this many values are the kernel's small
 // merge (Merge_Kernel::merge_small), which holds both runs in vectors: past
-// 64 values AVX2's 16 registers spill, and it still pays. Measured with
-// AVX2, merging the halves of 4096 calls in turn (best of 25 rounds): the
-// network took 0.3-0.6 ns a value at every count up to 256, the streaming
-// merge 1.8-2.6 at 38-64 values, 1.2-1.7 at 76-152 and 1.0-1.6 at 200-256,
-// the scalar merge 1.7-2.2. Sorting 10^7 values (sort_bench, best of 10),
-// 256 took 0.92 of the time of 64 on random input, 0.91 on sorted and 0.89
-// on reversed; 128 took 0.96, 0.88 and 0.88.
+// 64 values AVX2's 16 registers spill, yet up to 256 one network still
+// beats the streaming merge's steps and the scalar merge (bench/NOTES.md).
 inline constexpr std::size_t small_merge_max = 8 * block_max;
 
 struct Merge_Kernel {

@@ -130,13 +130,10 @@ inline std::size_t steps_ahead(const std::array<Part<Ops>, part_count> &parts) {
 // it (only the last block read from either run can hold such values), so
 // the values written are all final. The counts of what is left are settled
 // once, after the steps, from how far the pointers moved: in the loop, a
-// step's only bookkeeping is the three pointers (against checking every
-// part's rests at every step, 3-10% less time merging runs of 256 to 32768
-// random values, interleaved best-of and medians of 400 rounds).
-// Which run goes next is a coin toss on random input, yet the select is
-// left to the compiler, which branches on it: a select by address
-// arithmetic on a mask was no faster, as the next heads' loads then wait
-// on the compare.
+// step's only bookkeeping is the three pointers. Which run goes next is a
+// coin toss on random input, yet the select is left to the compiler, which
+// branches on it: a select by address arithmetic makes the next heads'
+// loads wait on the compare.
 template <class Ops> struct Stepper {
   const Value *left;
   const Value *right;

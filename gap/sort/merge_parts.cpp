@@ -32,8 +32,7 @@ std::size_t split_point(const Value *left, std::size_t left_count,
 // are alike, so the values written are the scalar merge's): the kernels
 // pass their few kept values as the left run, which then ends at the first
 // value of the long right run that equals its last, and the rest is a copy
-// instead of a step per value (10^7 equal values: 0.68 of the time, medians
-// of 7 interleaved runs; random and 1000 distinct values unchanged).
+// instead of a step per value.
 void merge_rest(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out) {
   const Value *const left_end = left + left_count;

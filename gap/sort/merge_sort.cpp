@@ -13,16 +13,6 @@
 namespace gap::detail {
 namespace {
 
-// Where the halves live: once a call has copied its values into its halves,
-// its own array holds nothing it needs until the merge writes it again, so
-// the calls it makes take their halves from there, and theirs take theirs
-// from the halves of this call in turn. Each call still copies its halves
-// out, sorts them and merges them back; the scratch of a whole sort is count
-// values instead of the 2 * count that a fresh scratch for every depth takes.
-// A third less fresh memory to fault in: on 10^8 random values the run took
-// 0.93 of the time (medians of 7 interleaved runs; system time 0.66 -> 0.32
-// s) and 8 bytes a value instead of 12.
-
 // Sorts values[0, 2) as a call with count 2 does: its halves are the single
 // values a and b, and the merge takes a first only when a < b, so equal
 // values go right first. Held in registers, the halves cost no copy and the
@@ -90,7 +80,10 @@ void sort_block_scalar(Value *values, std::size_t count) {
 
 // Sorts values[0, count) ascending. `scratch` holds at least count values
 // that this call may overwrite, and that hold its halves; the calls it makes
-// take theirs from values[0, count). The recursion ends at a block, which the
+// take theirs from values[0, count), which holds nothing this call needs
+// until its merge writes it again. So the scratch of a whole sort is count
+// values, not the 2 * count of a fresh scratch for every depth: a third
+// less fresh memory to fault in. The recursion ends at a block, which the
 // kernel sorts; the merges of calls of at most small_merge_max values are
 // the kernel's small merge, those of larger ones its merge.
 void merge_sort(Value *values, std::size_t count, Value *scratch,

@@ -21,6 +21,7 @@
 #include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
+#include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 
 namespace {
@@ -214,8 +215,13 @@ void check_plain_readers(std::string_view bytes) {
      gap::detail::plain_token_window},
 #endif
   };
-  const std::string margin(gap::detail::plain_token_margin, '9');
-  const std::string block = margin + std::string(bytes) + '\0' + margin;
+  const gap::detail::Block_Buffer block(bytes.size());
+  char *const start = block.start();
+  std::fill_n(start - gap::detail::block_margin_bytes,
+              gap::detail::block_margin_bytes, '9');
+  std::copy(bytes.begin(), bytes.end(), start);
+  block.end_at(bytes.size());
+  std::fill_n(start + bytes.size() + 1, gap::detail::block_tail_bytes, '9');
   for (const Token &token : tokenize(bytes)) {
     const auto offset =
         static_cast<std::size_t>(token.text.data() - bytes.data());
@@ -224,7 +230,7 @@ void check_plain_readers(std::string_view bytes) {
     }
     const Classified classified = classify(token.text);
     const bool sign = token.text[0] == '+' || token.text[0] == '-';
-    const char *const begin = block.data() + margin.size() + offset;
+    const char *const begin = start + offset;
     for (const Reader &reader : readers) {
       Value value = 0;
       const char *const end = reader.read(begin, value);

@@ -1,6 +1,7 @@
 // The run readers, each on its own and through the whole reader: every run
 // reader built in, each test once per reader; one this processor cannot run
 // is reported skipped, by name.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -13,7 +14,7 @@
 
 #include "gap/gap.h"
 #include "gap/read/plain_run.h"
-#include "gap/read/plain_token.h"
+#include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 
 namespace gap::detail {
@@ -30,19 +31,17 @@ namespace {
 using gap::Value;
 using Values = std::vector<Value>;
 
-// Lays out a block as read_values does: zeroed margins, the text, the end
-// mark.
+// A block holding `text`, laid out as read_values lays out its blocks.
 class Block {
 public:
-  explicit Block(const std::string &text)
-      : bytes_(std::string(gap::detail::plain_token_margin, '\0') + text +
-               '\0' + std::string(gap::detail::plain_run_window, '\0')) {}
-  [[nodiscard]] const char *start() const {
-    return bytes_.data() + gap::detail::plain_token_margin;
+  explicit Block(const std::string &text) : buffer_(text.size()) {
+    std::copy(text.begin(), text.end(), buffer_.start());
+    buffer_.end_at(text.size());
   }
+  [[nodiscard]] const char *start() const { return buffer_.start(); }
 
 private:
-  std::string bytes_;
+  gap::detail::Block_Buffer buffer_;
 };
 
 struct Run_Case {

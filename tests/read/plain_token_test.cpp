@@ -1,5 +1,6 @@
 // The readers of the value reader's fast path, each on its own: the scalar
 // one that every target has, and the SSE2 one where the target has it.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "gap/gap.h"
 #include "gap/platform/targets.h"
 #include "gap/read/plain_token.h"
+#include "gap/read/source.h"
 
 namespace {
 
@@ -90,16 +92,22 @@ std::vector<Token> tokens() {
 // ends right after the token's text, at the end mark.
 class Block {
 public:
-  Block(const std::string &before, const std::string &token) {
-    const std::string margin(gap::detail::plain_token_margin, '9');
-    bytes_ = margin + before + token + '\0' + margin;
-    token_ = margin.size() + before.size();
+  Block(const std::string &before, const std::string &token)
+      : buffer_(before.size() + token.size()) {
+    const std::string text = before + token;
+    char *const start = buffer_.start();
+    std::fill_n(start - gap::detail::block_margin_bytes,
+                gap::detail::block_margin_bytes, '9');
+    std::copy(text.begin(), text.end(), start);
+    buffer_.end_at(text.size());
+    std::fill_n(start + text.size() + 1, gap::detail::block_tail_bytes, '9');
+    token_ = start + before.size();
   }
-  [[nodiscard]] const char *token() const { return bytes_.data() + token_; }
+  [[nodiscard]] const char *token() const { return token_; }
 
 private:
-  std::string bytes_;
-  std::size_t token_;
+  gap::detail::Block_Buffer buffer_;
+  const char *token_;
 };
 
 TEST(PlainToken, EachReaderTakesPlainTokensAndRefusesTheRest) {

@@ -278,6 +278,9 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
       {"count", junk, Fault::count_not_integer, quoted},
       {"digits, then junk", "2 1 " + std::string(50, '1') + "x",
        Fault::value_not_integer, std::string(gap::max_quoted_bytes, '1')},
+      {"digits, then junk, then a value: whole in a block of 64",
+       "2 " + std::string(50, '7') + "x 1", Fault::value_not_integer,
+       std::string(gap::max_quoted_bytes, '7')},
       {"only as long as its quote: is it cut?", "2 1 " + quoted,
        Fault::read_failed, ""},
       {"digits: leading zeros make any length valid",
@@ -293,17 +296,6 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
       EXPECT_EQ(error.token, row.token);
       EXPECT_EQ(error.token_truncated, !row.token.empty());
     }
-  }
-}
-
-TEST(ValueReader, QuotesOnlyTheStartOfALongToken) {
-  const std::string token = std::string(100, '7') + "x";
-  for (const std::size_t block :
-       {std::size_t{3}, gap::detail::default_block_bytes}) {
-    const gap::Outcome outcome = from_memory("2 " + token + " 1", block);
-    EXPECT_EQ(outcome.error.fault, Fault::value_not_integer);
-    EXPECT_EQ(outcome.error.token, token.substr(0, gap::max_quoted_bytes));
-    EXPECT_TRUE(outcome.error.token_truncated);
   }
 }
 
