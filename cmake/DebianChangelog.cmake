@@ -6,9 +6,9 @@
 # and a line indented by two spaces goes on with the item; other lines are
 # left out.
 
-# debian_date(out date): the RFC 2822 form of `date`, YYYY-MM-DD, at
-# midnight UTC, as a changelog's signature line wants it.
-function(debian_date out date)
+# debian_date(out date hour): the RFC 2822 form of `date`, YYYY-MM-DD, at
+# `hour` o'clock UTC, as a changelog's signature line wants it.
+function(debian_date out date hour)
   string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" matched "${date}")
   if(NOT matched)
     message(FATAL_ERROR "NEWS.md: '${date}' is not a date YYYY-MM-DD")
@@ -34,20 +34,40 @@ function(debian_date out date)
   if(day LESS 10)
     set(day "0${day}")
   endif()
-  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000"
+  if(hour LESS 10)
+    set(hour "0${hour}")
+  endif()
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} ${hour}:00:00 +0000"
     PARENT_SCOPE)
 endfunction()
 
 # debian_changelog(news output package maintainer): writes NEWS.md `news` as
-# the Debian changelog `output` of `package`, signed by `maintainer`.
+# the Debian changelog `output` of `package`, signed by `maintainer`. A
+# changelog's entries must be signed in order, so releases of one day are
+# signed an hour apart, the first at midnight.
 function(debian_changelog news output package maintainer)
   file(STRINGS "${news}" lines)
+  set(days "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## [^ ]+ \\(([0-9-]+)\\)$")
+      list(APPEND days ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   set(text "")
   set(signature "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
       set(version ${CMAKE_MATCH_1})
-      debian_date(date ${CMAKE_MATCH_2})
+      set(day ${CMAKE_MATCH_2})
+      # The releases left in `days` after this one are older.
+      list(POP_FRONT days)
+      set(hour 0)
+      foreach(older IN LISTS days)
+        if(older STREQUAL day)
+          math(EXPR hour "${hour} + 1")
+        endif()
+      endforeach()
+      debian_date(date ${day} ${hour})
       string(APPEND text "${signature}"
         "${package} (${version}) unstable; urgency=medium\n\n")
       set(signature "\n -- ${maintainer}  ${date}\n\n")
@@ -62,4 +82,19 @@ function(debian_changelog news output package maintainer)
   endif()
   string(REGEX REPLACE "\n+$" "\n" text "${text}${signature}")
   file(WRITE "${output}" "${text}")
+endfunction()
+
+# news_release_date(out news version): the day, YYYY-MM-DD, of the release
+# `version` in NEWS.md `news`; a version NEWS.md does not name fails, so no
+# release goes out without its entry.
+function(news_release_date out news version)
+  file(STRINGS "${news}" lines REGEX "^## ")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\(([0-9]+-[0-9]+-[0-9]+)\\)$"
+        AND CMAKE_MATCH_1 STREQUAL version)
+      set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${news} has no entry \"## ${version} (YYYY-MM-DD)\"")
 endfunction()

@@ -1,24 +1,21 @@
 # What `cmake --install` puts where. On Linux: the programs in bin/, the
-# manual pages and the license and changelog under share/, compressed as
-# Debian wants them (gzip -9n, so without a name or a time inside). On
-# Windows, the way a Windows tool ships in a zip: the programs at the top,
-# beside README.txt and LICENSE.txt in CRLF text, and the example file in
-# examples\; no troff, which Windows cannot show.
+# manual page under share/man (gapfind_stdin's a link to gapfind's), and the
+# license, changelog, README and example file under share/doc/gapfind,
+# compressed as Debian wants them (gzip -9n, so without a name or a time
+# inside), and the package's lintian overrides. On Windows, the way a Windows tool ships in a zip: the programs at
+# the top, beside README.txt, NEWS.txt and LICENSE.txt in CRLF text, and the
+# example file in examples\; no troff, which Windows cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
 # gapfind_installed_files, every file installed, both relative to the prefix.
 
 include(GNUInstallDirs)
-# Directories as Debian wants them whatever the umask: rwxr-xr-x.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
 
 # The generated files are made while configuring; a change to a source
 # configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/NEWS.md"
-  "${PROJECT_SOURCE_DIR}/man/gapfind_stdin.1"
+  "${PROJECT_SOURCE_DIR}/README.md"
   "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
@@ -28,26 +25,31 @@ set(staged "${PROJECT_BINARY_DIR}/install-files")
 if(WIN32)
   set(gapfind_program_dir .)
   # Text for Notepad: CRLF line ends.
-  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
-  string(REPLACE "\n" "\r\n" license "${license}")
-  file(WRITE "${staged}/LICENSE.txt" "${license}")
+  foreach(text LICENSE NEWS.md)
+    file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    get_filename_component(name "${text}" NAME_WE)
+    file(WRITE "${staged}/${name}.txt" "${content}")
+  endforeach()
 
   # README.txt: the sections of README.md for a Windows user, as plain text.
   set(readme_txt "${PROJECT_BINARY_DIR}/README.txt")
-  set(readme_sections "Running on Windows|The value file")
+  set(readme_sections "Running on Windows|The value file|Diagnostics")
+  set(readme_left_out "File names on Linux")
   add_custom_command(OUTPUT "${readme_txt}"
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
       -DOUTPUT=${readme_txt} -DVERSION=${PROJECT_VERSION}
-      "-DSECTIONS=${readme_sections}"
+      "-DSECTIONS=${readme_sections}" "-DLEAVE_OUT=${readme_left_out}"
       -P ${PROJECT_SOURCE_DIR}/cmake/ReadmeText.cmake
     DEPENDS README.md cmake/ReadmeText.cmake
     COMMENT "Writing README.txt from README.md" VERBATIM)
   add_custom_target(readme_txt ALL DEPENDS "${readme_txt}")
 
   install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION .)
-  install(FILES "${readme_txt}" "${staged}/LICENSE.txt" DESTINATION .)
+  install(FILES "${readme_txt}" "${staged}/NEWS.txt" "${staged}/LICENSE.txt"
+    DESTINATION .)
   install(FILES examples/values.txt DESTINATION examples)
-  set(gapfind_installed_files ${programs} README.txt LICENSE.txt
+  set(gapfind_installed_files ${programs} README.txt NEWS.txt LICENSE.txt
     examples/values.txt)
   return()
 endif()
@@ -64,11 +66,16 @@ endfunction()
 set(gapfind_program_dir ${CMAKE_INSTALL_BINDIR})
 set(man1 "${CMAKE_INSTALL_MANDIR}/man1")
 
+include(cmake/DebianChangelog.cmake)
+# The manual page is dated by the release's NEWS.md entry, and its examples
+# use the example file where the Debian package puts it.
+news_release_date(gapfind_release_date "${PROJECT_SOURCE_DIR}/NEWS.md"
+  ${PROJECT_VERSION})
+set(gapfind_doc_dir "/usr/${CMAKE_INSTALL_DOCDIR}")
 configure_file(man/gapfind.1.in "${staged}/gapfind.1" @ONLY)
 gzip_file("${staged}/gapfind.1" "${staged}/gapfind.1.gz")
-gzip_file("${PROJECT_SOURCE_DIR}/man/gapfind_stdin.1"
-  "${staged}/gapfind_stdin.1.gz")
-include(cmake/DebianChangelog.cmake)
+file(CREATE_LINK gapfind.1.gz "${staged}/gapfind_stdin.1.gz" SYMBOLIC)
+gzip_file("${PROJECT_SOURCE_DIR}/README.md" "${staged}/README.md.gz")
 debian_changelog("${PROJECT_SOURCE_DIR}/NEWS.md" "${staged}/changelog"
   ${PROJECT_NAME} "${CPACK_PACKAGE_CONTACT}")
 gzip_file("${staged}/changelog" "${staged}/changelog.gz")
@@ -87,14 +94,30 @@ string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders
 configure_file(cmake/copyright.in "${staged}/copyright" @ONLY)
 
 install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION ${gapfind_program_dir})
+# A stripped program keeps the compilers' .comment notes, which nothing reads;
+# Debian's strip removes them as well.
+foreach(program IN LISTS programs)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${gapfind_program_dir}/${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 install(FILES "${staged}/gapfind.1.gz" "${staged}/gapfind_stdin.1.gz"
   DESTINATION ${man1})
 install(FILES "${staged}/copyright" "${staged}/changelog.gz"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  "${staged}/README.md.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/values.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# lintian's tags on the package that are known not to apply, with why.
+install(FILES cmake/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME gapfind)
 set(gapfind_installed_files)
 foreach(program IN LISTS programs)
   list(APPEND gapfind_installed_files ${gapfind_program_dir}/${program})
 endforeach()
 list(APPEND gapfind_installed_files ${man1}/gapfind.1.gz
   ${man1}/gapfind_stdin.1.gz ${CMAKE_INSTALL_DOCDIR}/copyright
-  ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
+  ${CMAKE_INSTALL_DOCDIR}/changelog.gz ${CMAKE_INSTALL_DOCDIR}/README.md.gz
+  ${CMAKE_INSTALL_DOCDIR}/examples/values.txt
+  ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides/gapfind)

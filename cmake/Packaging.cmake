@@ -3,9 +3,12 @@
 # gapfind-VERSION-win64.
 #
 # Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
-# last commit's time), cpack gives every member that time, and the staged
-# files' permissions come from cmake/Install.cmake, not the umask, so two
-# builds of one commit give the same bytes.
+# last commit's time), cpack gives every member that time, written in UTC,
+# and every permission is set here or in cmake/Install.cmake, none taken
+# from the umask, so two builds of one commit give the same bytes in any
+# time zone and under any umask. (This cpack writes the builder's user and
+# group ids into a zip, and its members in the order the file system lists
+# them.)
 
 set(CPACK_PACKAGE_NAME gapfind)
 set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
@@ -20,6 +23,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 difference between any two of them. gapfind takes the file's name as its
 argument, gapfind_stdin as the first word on standard input.")
 set(CPACK_STRIP_FILES ON)
+# PACKAGE.sha256 beside each package, as `sha256sum -c` reads it.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackDebModes.cmake")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -28,6 +35,8 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # The architecture the programs' package notes name.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${gapfind_deb_architecture}")
   # Finds the libc and libstdc++ versions the programs need (dpkg-dev).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The control files with the permissions Debian wants (0644), not the

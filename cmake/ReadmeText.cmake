@@ -2,14 +2,20 @@
 # README.md, with CRLF line ends, so that Notepad on any Windows shows it
 # right. What it says stays README.md's own text; only the markup goes:
 # headings are underlined, code blocks indented, code in running text quoted
-# with double quotes, and each table row becomes its first cell with the
-# others on an indented line below (the header row is left out).
+# with double quotes (code in a table cell is left bare), and each table row
+# becomes its first cell with the others on an indented line below (the
+# header row is left out); a link to a part of README.md is its text alone,
+# any other link its text with the address in brackets after it. Code is
+# read as Markdown reads it: a run of backquotes opens it and the next run of
+# as many closes it, so ``a`b`` is the code a`b.
 #
 # Called as cmake -DSOURCE=README.md -DOUTPUT=README.txt -DVERSION=x.y.z
-# "-DSECTIONS=Title|Title..." -P ReadmeText.cmake: README.md's title with the
-# version, then the sections with those titles, in that order, each up to the
-# next heading of its level or above. A title not found fails. The text
-# before the first section, which shows a Unix shell, is left out.
+# "-DSECTIONS=Title|Title..." ["-DLEAVE_OUT=Title|Title..."]
+# -P ReadmeText.cmake: README.md's title with the version, then the sections
+# with those titles, in that order, each up to the next heading of its level
+# or above, without their subsections titled as in LEAVE_OUT. A title not
+# found fails. The text before the first section, which shows a Unix shell,
+# is left out.
 #
 # Lines are handled without CMake lists, which would split them at each
 # semicolon and bracket.
@@ -41,6 +47,36 @@ function(append_wrapped out lead text)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Sets `out` to `text` with each code span's backquotes replaced: by
+# `quote` on each side of its code (none around code that holds `quote`
+# itself), one space just inside both of them dropped as Markdown drops it.
+function(render_code out text quote)
+  set(result "")
+  while(text MATCHES "^([^`]*)(`+)(.*)$")
+    string(APPEND result "${CMAKE_MATCH_1}")
+    set(ticks "${CMAKE_MATCH_2}")
+    set(text "${CMAKE_MATCH_3}")
+    string(FIND "${text}" "${ticks}" end)
+    if(end LESS 0)
+      string(APPEND result "${ticks}")
+      continue()
+    endif()
+    string(SUBSTRING "${text}" 0 ${end} code)
+    string(LENGTH "${ticks}" length)
+    math(EXPR end "${end} + ${length}")
+    string(SUBSTRING "${text}" ${end} -1 text)
+    if(code MATCHES "^ (.*[^ ].*) $")
+      set(code "${CMAKE_MATCH_1}")
+    endif()
+    if(quote STREQUAL "" OR code MATCHES "${quote}")
+      string(APPEND result "${code}")
+    else()
+      string(APPEND result "${quote}${code}${quote}")
+    endif()
+  endwhile()
+  set(${out} "${result}${text}" PARENT_SCOPE)
+endfunction()
+
 # Appends the heading `title` underlined with `rule` to `out`.
 function(append_heading out title rule)
   string(LENGTH "${title}" length)
@@ -51,6 +87,7 @@ endfunction()
 file(READ "${SOURCE}" rest)
 string(REPLACE "\r\n" "\n" rest "${rest}")
 string(REPLACE "|" ";" titles "${SECTIONS}")
+string(REPLACE "|" ";" left_out "${LEAVE_OUT}")
 
 # The section being copied: a title of SECTIONS, or empty; its heading
 # level; whether a code block or a table is open.
@@ -58,6 +95,8 @@ set(current "")
 set(current_level 6)
 set(in_code FALSE)
 set(in_table FALSE)
+# The level of the subsection being left out; 0 when none is.
+set(leaving_out 0)
 set(text_title "")
 while(NOT rest STREQUAL "")
   string(FIND "${rest}" "\n" end)
@@ -88,6 +127,18 @@ while(NOT rest STREQUAL "")
     if(current AND level LESS_EQUAL current_level)
       set(current "")
     endif()
+    if(leaving_out GREATER 0 AND level LESS_EQUAL leaving_out)
+      set(leaving_out 0)
+    endif()
+    if(current AND leaving_out EQUAL 0)
+      list(FIND left_out "${title}" found)
+      if(found GREATER_EQUAL 0)
+        set(leaving_out ${level})
+      endif()
+    endif()
+    if(leaving_out GREATER 0)
+      continue()
+    endif()
     if(NOT current)
       list(FIND titles "${title}" found)
       if(found GREATER_EQUAL 0)
@@ -101,7 +152,7 @@ while(NOT rest STREQUAL "")
     endif()
     continue()
   endif()
-  if(NOT current)
+  if(NOT current OR leaving_out GREATER 0)
     continue()
   endif()
 
@@ -114,7 +165,7 @@ while(NOT rest STREQUAL "")
     continue()
   endif()
   if(line MATCHES "^\\|")
-    string(REPLACE "`" "" line "${line}")
+    render_code(line "${line}" "")
     # The first row is the header, the second the rule under it.
     if(NOT in_table)
       set(in_table TRUE)
@@ -128,7 +179,9 @@ while(NOT rest STREQUAL "")
     continue()
   endif()
   set(in_table FALSE)
-  string(REPLACE "`" "\"" line "${line}")
+  render_code(line "${line}" "\"")
+  string(REGEX REPLACE "\\[([^]]*)\\]\\(#[^)]*\\)" "\\1" line "${line}")
+  string(REGEX REPLACE "\\[([^]]*)\\]\\(([^)]*)\\)" "\\1 (\\2)" line "${line}")
   string(APPEND text_${current} "${line}\n")
 endwhile()
 

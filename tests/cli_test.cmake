@@ -124,6 +124,26 @@ check(extra_arguments STDOUT "3" COMMAND "${GAPFIND}" values.txt missing.txt)
 check(spaced_name IN "${WORK}" STDOUT "4" COMMAND "${GAPFIND}" "${spaced}")
 check(missing_file STATUS 2 STDERR "gapfind: missing.txt: ${no_such_file}"
   COMMAND "${GAPFIND}" missing.txt)
+# A name in a message reads as the platform's shell reads it back: a POSIX
+# shell's quoting, or on Windows PowerShell's, where a backslash is an
+# ordinary character. Each row: the name, then how each shows it.
+string(ASCII 226 128 174 right_to_left_override) # U+202E, as UTF-8
+set(shown_names
+  "sub\\missing.txt" "'sub\\missing.txt'" "sub\\missing.txt"
+  "it's here.txt" "\"it's here.txt\"" "'it''s here.txt'"
+  "a${right_to_left_override}b.txt" "'a'$'\\342\\200\\256''b.txt'" "\"a`u{202E}b.txt\"")
+set(row 0)
+while(shown_names)
+  list(POP_FRONT shown_names name shell powershell)
+  if(WINDOWS)
+    set(shown "${powershell}")
+  else()
+    set(shown "${shell}")
+  endif()
+  math(EXPR row "${row} + 1")
+  check(shown_name_${row} STATUS 2 STDERR "gapfind: ${shown}: ${no_such_file}"
+    COMMAND "${GAPFIND}" "${name}")
+endwhile()
 check(directory STATUS 2 STDERR "gapfind: .: ${directory}"
   COMMAND "${GAPFIND}" .)
 check(bad_value STATUS 2

@@ -1,6 +1,10 @@
 #include "gap/text/diagnostic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "gap/text/hidden_characters.h"
 
 namespace gap {
 namespace {
@@ -48,12 +52,34 @@ std::string file_reason(const Error &error) {
   }
 }
 
-// Bytes that no shell treats specially and no terminal acts on.
-bool is_plain_ascii(unsigned char c) {
+// An ASCII letter or digit.
+bool is_alphanumeric(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') ||
+         (c >= '0' && c <= '9');
+}
+
+// Bytes that no POSIX shell treats specially and no terminal acts on.
+bool is_shell_plain_ascii(unsigned char c) {
+  return is_alphanumeric(c) ||
          std::string_view("%+,-./:=@_").find(static_cast<char>(c)) !=
              std::string_view::npos;
+}
+
+// Bytes that PowerShell reads as part of a bare path: a backslash and a
+// drive's colon are ordinary characters there.
+bool is_powershell_plain_ascii(unsigned char c) {
+  return is_alphanumeric(c) ||
+         std::string_view("+-./:=_\\").find(static_cast<char>(c)) !=
+             std::string_view::npos;
+}
+
+// PowerShell reads the curly quotes as the straight ones: U+2018 to U+201B
+// as a single quote, U+201C to U+201E as a double quote.
+bool is_powershell_single_quote(char32_t c) {
+  return c == '\'' || (c >= 0x2018 && c <= 0x201b);
+}
+bool is_powershell_double_quote(char32_t c) {
+  return c == '"' || (c >= 0x201c && c <= 0x201e);
 }
 
 // A byte that can only follow the first byte of a UTF-8 character.
@@ -108,16 +134,16 @@ char32_t code_point(std::string_view name, std::size_t i, std::size_t length) {
 
 // Characters that a terminal may act on or shows as nothing, or that break
 // the line or turn the text after them around in a viewer that follows
-// Unicode: the C1 controls, the line and paragraph separators, the
-// bidirectional controls, the other invisible format characters and the
+// Unicode: Unicode's controls, format characters, line and paragraph
+// separators, default-ignorable code points, bidirectional controls and
 // noncharacters.
 bool is_hidden(char32_t c) {
-  const auto in = [c](char32_t first, char32_t last) {
-    return c >= first && c <= last;
-  };
-  return in(0x80, 0x9f) || c == 0xad || in(0x200b, 0x200f) ||
-         in(0x2028, 0x202e) || in(0x2060, 0x2064) || in(0x2066, 0x2069) ||
-         c == 0xfeff || in(0xfdd0, 0xfdef) || (c & 0xfffe) == 0xfffe;
+  const auto *const end = std::end(detail::hidden_characters);
+  // The first run that ends at c or after it.
+  const auto *const run = std::lower_bound(
+      std::begin(detail::hidden_characters), end, c,
+      [](const detail::CodePointRun &r, char32_t v) { return r.last < v; });
+  return run != end && run->first <= c;
 }
 
 // The length of the printable UTF-8 character at name[i], whose first byte
@@ -194,6 +220,130 @@ std::string shell_escape(std::string_view name) {
   return text;
 }
 
+// The character of the printable unit name[i, i + length).
+char32_t character_at(std::string_view name, std::size_t i,
+                      std::size_t length) {
+  return length == 1 ? static_cast<unsigned char>(name[i])
+                     : code_point(name, i, length);
+}
+
+// Appends `prefix`, `value` in upper-case hex of at least `digits` digits,
+// and "}".
+void append_hex(std::string &text, std::string_view prefix, char32_t value,
+                int digits) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  text += prefix;
+  int shown = digits;
+  while (shown < 8 && (value >> (4 * shown)) != 0) {
+    ++shown;
+  }
+  for (int k = shown - 1; k >= 0; --k) {
+    text += hex[(value >> (4 * k)) & 0xf];
+  }
+  text += '}';
+}
+
+// The name as a double-quoted string of PowerShell 7: a character to escape
+// as `u{XXXX}, a byte of no valid character as `x{HH}, and each backquote,
+// dollar sign and double quote, which PowerShell would read otherwise, with
+// a backquote before it.
+std::string powershell_escape(std::string_view name) {
+  std::string text = "\"";
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = printable_length(name, i);
+    if (length != 0) {
+      const char32_t c = character_at(name, i, length);
+      if (c == '`' || c == '$' || is_powershell_double_quote(c)) {
+        text += '`';
+      }
+      text += name.substr(i, length);
+      i += length;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t encoded = byte < 0x80 ? 1 : utf8_length(name, i);
+    if (encoded == 0) {
+      append_hex(text, "`x{", byte, 2);
+      ++i;
+      continue;
+    }
+    append_hex(text, "`u{", character_at(name, i, encoded), 4);
+    i += encoded;
+  }
+  text += '"';
+  return text;
+}
+
+// The name of printable characters as a single-quoted string of PowerShell,
+// where a single quote is written twice.
+std::string powershell_single_quote(std::string_view name) {
+  std::string text = "'";
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = printable_length(name, i);
+    const std::string_view unit = name.substr(i, length);
+    text += unit;
+    if (is_powershell_single_quote(character_at(name, i, length))) {
+      text += unit;
+    }
+    i += length;
+  }
+  text += '\'';
+  return text;
+}
+
+// quote_name's shell form of `name`, which is `cut` short.
+std::string shell_quote_name(std::string_view name, bool cut) {
+  bool plain = !name.empty() && !cut;
+  bool printable = true;
+  bool single_quote = false;
+  // Within double quotes a shell still expands these.
+  bool fits_double_quotes = true;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const std::size_t length = printable_length(name, i);
+    printable = printable && length != 0;
+    plain = plain && (length > 1 || (length == 1 && is_shell_plain_ascii(c)));
+    single_quote = single_quote || c == '\'';
+    fits_double_quotes =
+        fits_double_quotes &&
+        std::string_view("\"$`\\!").find(name[i]) == std::string_view::npos;
+    i += length == 0 ? 1 : length;
+  }
+  if (plain) {
+    return std::string(name);
+  }
+  if (printable && single_quote && fits_double_quotes) {
+    return '"' + std::string(name) + '"';
+  }
+  return shell_escape(name);
+}
+
+// quote_name's PowerShell form of `name`, which is `cut` short.
+std::string powershell_quote_name(std::string_view name, bool cut) {
+  bool plain = !name.empty() && !cut;
+  bool printable = true;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = printable_length(name, i);
+    printable = printable && length != 0;
+    if (length == 0) {
+      plain = false;
+      ++i;
+      continue;
+    }
+    const char32_t c = character_at(name, i, length);
+    plain =
+        plain &&
+        (length > 1
+             ? !is_powershell_single_quote(c) && !is_powershell_double_quote(c)
+             : is_powershell_plain_ascii(static_cast<unsigned char>(c)));
+    i += length;
+  }
+  if (plain) {
+    return std::string(name);
+  }
+  return printable ? powershell_single_quote(name) : powershell_escape(name);
+}
+
 } // namespace
 
 std::string describe(const Error &error, std::string_view file_name) {
@@ -227,35 +377,14 @@ std::string quote(std::string_view bytes, bool truncated) {
   return text;
 }
 
-std::string quote_name(std::string_view name) {
+std::string quote_name(std::string_view name, NameQuoting quoting) {
   const bool cut = name.size() > max_quoted_name_bytes;
   if (cut) {
     name = cut_name(name);
   }
-  bool plain = !name.empty() && !cut;
-  bool printable = true;
-  bool single_quote = false;
-  // Within double quotes a shell still expands these.
-  bool fits_double_quotes = true;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    const std::size_t length = printable_length(name, i);
-    printable = printable && length != 0;
-    plain = plain && (length > 1 || (length == 1 && is_plain_ascii(c)));
-    single_quote = single_quote || c == '\'';
-    fits_double_quotes =
-        fits_double_quotes &&
-        std::string_view("\"$`\\!").find(name[i]) == std::string_view::npos;
-    i += length == 0 ? 1 : length;
-  }
-  std::string text;
-  if (plain) {
-    text = name;
-  } else if (printable && single_quote && fits_double_quotes) {
-    text = '"' + std::string(name) + '"';
-  } else {
-    text = shell_escape(name);
-  }
+  std::string text = quoting == NameQuoting::powershell
+                         ? powershell_quote_name(name, cut)
+                         : shell_quote_name(name, cut);
   if (cut) {
     text += "...";
   }

@@ -133,7 +133,68 @@ TEST(Diagnostic, QuoteNameAsCoreutilsDo) {
        "'" + std::string(254, 'x') + "'..."},
   };
   for (const Row &row : table) {
-    EXPECT_EQ(gap::quote_name(row.name), row.text) << gap::quote(row.name);
+    EXPECT_EQ(gap::quote_name(row.name, gap::NameQuoting::shell), row.text)
+        << gap::quote(row.name);
+  }
+}
+
+// On Windows a name must read as PowerShell reads a literal path: a
+// backslash or a drive's colon is an ordinary character, a name that needs
+// quoting is single-quoted with each single quote (straight or curly)
+// doubled, and one with characters that cannot be shown is a double-quoted
+// string that PowerShell 7 reads back as the same name.
+TEST(Diagnostic, QuoteNameAsPowerShellDoes) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string name;
+    std::string text;
+  };
+  std::string e_acute_run = "a";
+  for (int i = 0; i < 200; ++i) {
+    e_acute_run += "\xc3\xa9";
+  }
+  const std::vector<Row> table = {
+      {"values.txt", "values.txt"},
+      {"examples\\nofile.txt", "examples\\nofile.txt"},
+      {"C:\\data\\v-1_2+3=4.txt", "C:\\data\\v-1_2+3=4.txt"},
+      {"donn\xc3\xa9"
+       "es.txt",
+       "donn\xc3\xa9"
+       "es.txt"},
+      {"\xe6\x95\xb0\xe6\x8d\xae.txt", "\xe6\x95\xb0\xe6\x8d\xae.txt"},
+      {"", "''"},
+      {"my values.txt", "'my values.txt'"},
+      {"a,b", "'a,b'"},
+      {"$HOME", "'$HOME'"},
+      {"100%.txt", "'100%.txt'"},
+      {"@list", "'@list'"},
+      {"a`b", "'a`b'"},
+      {"it's.txt", "'it''s.txt'"},
+      {"''", "''''''"},
+      {"it\xe2\x80\x99s.txt", "'it\xe2\x80\x99\xe2\x80\x99s.txt'"}, // U+2019
+      {"\xe2\x80\x9cq\xe2\x80\x9d", "'\xe2\x80\x9cq\xe2\x80\x9d'"},
+      {"a\nb", "\"a`u{000A}b\""},
+      {"\x1b[31mred", "\"`u{001B}[31mred\""},
+      {"ok.txt\0junk"s, "\"ok.txt`u{0000}junk\""},
+      {"a\xe2\x80\xae"
+       "b.txt",
+       "\"a`u{202E}b.txt\""},
+      {"\xf3\xa0\x80\x81x", "\"`u{E0001}x\""}, // language tag
+      {"\xc2\x85", "\"`u{0085}\""},            // C1 control: next line
+      {"\xff.txt", "\"`x{FF}.txt\""},
+      {"\xed\xa0\x80", "\"`x{ED}`x{A0}`x{80}\""}, // a surrogate
+      {"$it's`\"\xe2\x80\x9e\t", "\"`$it's```\"`\xe2\x80\x9e`u{0009}\""},
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {std::string(300, 'a'), "'" + std::string(256, 'a') + "'..."},
+      {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
+      {std::string(255, 'x') + "\n",
+       "\"" + std::string(255, 'x') + "`u{000A}\""},
+      {std::string(255, 'x') + "\n\n",
+       "\"" + std::string(255, 'x') + "`u{000A}\"..."},
+  };
+  for (const Row &row : table) {
+    EXPECT_EQ(gap::quote_name(row.name, gap::NameQuoting::powershell), row.text)
+        << gap::quote(row.name);
   }
 }
 
@@ -154,29 +215,42 @@ std::string utf8(std::uint32_t c) {
           byte(0x80 | ((c >> 6) & 0x3f)), byte(0x80 | (c & 0x3f))};
 }
 
-// The ends of each range of invisible, line-breaking and bidirectional
-// characters and of the noncharacters are escaped, every byte of them, so
-// that the message holds only ASCII; their neighbours show as they are.
+// The ends of each run of Unicode's controls, format characters, separators,
+// default-ignorable code points and noncharacters are escaped, every byte of
+// them, so that the message holds only ASCII; their neighbours show as they
+// are. hidden_characters_test.py holds every code point against Python's
+// unicodedata.
 TEST(Diagnostic, QuoteNameEscapesHiddenCharactersOnly) {
   const std::vector<std::uint32_t> hidden = {
-      0x80,    0x9f,    0xad,    0x200b,   0x200d,  0x200e, 0x200f,
-      0x2028,  0x2029,  0x202a,  0x202e,   0x2060,  0x2064, 0x2066,
-      0x2069,  0xfdd0,  0xfdef,  0xfeff,   0xfffe,  0xffff, 0x1fffe,
-      0x1ffff, 0xefffe, 0xeffff, 0x10fffe, 0x10ffff};
+      0x80,    0x9f,    0xad,     0x34f,   0x61c,   0x115f,  0x1160,  0x180e,
+      0x200b,  0x200d,  0x200e,   0x200f,  0x2028,  0x2029,  0x202a,  0x202e,
+      0x2060,  0x2064,  0x2065,   0x2066,  0x2069,  0x206a,  0x206f,  0x3164,
+      0xfdd0,  0xfdef,  0xfe00,   0xfe0f,  0xfeff,  0xffa0,  0xfff9,  0xfffb,
+      0xfffe,  0xffff,  0x1fffe,  0x1ffff, 0xe0001, 0xe0020, 0xe007f, 0xe0100,
+      0xefffe, 0xeffff, 0x10fffe, 0x10ffff};
   const std::vector<std::uint32_t> shown = {
-      0xa0,   0xac,   0xae,   0x200a,  0x2010,  0x2027,
-      0x202f, 0x205f, 0x2065, 0x206a,  0xfdcf,  0xfdf0,
-      0xfefe, 0xff00, 0xfffd, 0x1fffd, 0x20000, 0x10fffd};
+      0xa0,    0xac,    0xae,    0x34e,   0x350,  0x61b,  0x1161,
+      0x200a,  0x2010,  0x2027,  0x202f,  0x205f, 0x2070, 0x3165,
+      0xfdcf,  0xfdf0,  0xfe10,  0xfefe,  0xff00, 0xfffc, 0xfffd,
+      0x1fffd, 0x20000, 0xf0000, 0x10fffd};
   for (const std::uint32_t c : hidden) {
-    const std::string text = gap::quote_name("a" + utf8(c));
+    const std::string text =
+        gap::quote_name("a" + utf8(c), gap::NameQuoting::shell);
     EXPECT_EQ(text.substr(0, 5), "'a'$'") << std::hex << c;
     EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                             [](char b) { return b >= 0x20 && b < 0x7f; }))
         << std::hex << c << ": " << gap::quote(text);
+    EXPECT_EQ(gap::quote_name("a" + utf8(c), gap::NameQuoting::powershell)
+                  .substr(0, 5),
+              "\"a`u{")
+        << std::hex << c;
   }
   for (const std::uint32_t c : shown) {
     const std::string name = "a" + utf8(c);
-    EXPECT_EQ(gap::quote_name(name), name) << std::hex << c;
+    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::shell), name)
+        << std::hex << c;
+    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::powershell), name)
+        << std::hex << c;
   }
 }
 
