@@ -150,7 +150,8 @@ struct Avx2_Ops {
     a = lower;
   }
 
-  // Lanes 0 and 2 of each 128 bits of a, then the same of b, by `pick`.
+  // Two lanes of each 128 bits of a, then the same two of b: the even
+  // ones or the odd ones, as `pick` says.
   template <int pick> static Vector interleave_odd_even(Vector a, Vector b) {
     return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a),
                                                  _mm256_castsi256_ps(b), pick));

@@ -132,8 +132,7 @@ struct Avx512_Ops {
     exchange_pair(c, d);
     low = _mm512_permutex2var_epi32(c, load(pair_lanes<lower>.data()), d);
     high = _mm512_permutex2var_epi32(
-        c, load(pair_lanes < descending ? upper_descending : upper >.data()),
-        d);
+        c, load(pair_lanes<(descending ? upper_descending : upper)>.data()), d);
   }
 
   static void exchange_pair(Vector &a, Vector &b) {
@@ -142,7 +141,8 @@ struct Avx512_Ops {
     a = lower;
   }
 
-  // Lanes 0 and 2 of each 128 bits of a, then the same of b, by `pick`.
+  // Two lanes of each 128 bits of a, then the same two of b: the even
+  // ones or the odd ones, as `pick` says.
   template <int pick> static Vector interleave_odd_even(Vector a, Vector b) {
     return _mm512_castps_si512(_mm512_shuffle_ps(_mm512_castsi512_ps(a),
                                                  _mm512_castsi512_ps(b), pick));
