@@ -42,6 +42,13 @@ else()
   # The control files with the permissions Debian wants (0644), not the
   # umask's.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # A cross build's dpkg-shlibdeps, told the target's architecture when
+  # cpack runs, takes the versions from the target's libraries in Debian's
+  # multiarch folders (for arm64, libc6:arm64 and libstdc++6:arm64).
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_PROJECT_CONFIG_FILE
+      "${CMAKE_CURRENT_LIST_DIR}/DebianCrossPackage.cmake")
+  endif()
 endif()
 
 include(CPack)

@@ -71,8 +71,9 @@ check(pipe_as_dev_stdin STDOUT "4"
  sleep 4) | timeout 3 "$1" /dev/stdin]=] sh ${programs})
 
 # Address-space limits, set in the program's own shell so that cmake is not
-# limited. AddressSanitizer reserves terabytes of shadow memory at start.
-if(SANITIZED)
+# limited. AddressSanitizer reserves terabytes of shadow memory at start, and
+# an emulator's own code buffer alone is larger than the limits.
+if(SANITIZED OR EMULATED)
   message("skip the cases under address-space limits")
   return()
 endif()
@@ -108,11 +109,13 @@ foreach(limit RANGE 1000 12000 50)
       WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE status
       OUTPUT_VARIABLE out ERROR_VARIABLE err)
     # The dynamic loader exits with 127; where its own allocation fails it
-    # says no more than "out of memory", or, for the first thread's
-    # thread-local storage, that it cannot allocate it.
-    if(status EQUAL 127 AND (err MATCHES "error while loading shared libraries"
-                             OR err STREQUAL "out of memory\n"
-                             OR err STREQUAL "cannot allocate TLS data structures for initial thread\n"))
+    # says no more than "out of memory", and where the initial thread's
+    # thread-local storage does not fit it says so. Which of these a limit
+    # meets moves with the C library's build, so each is a failure to load.
+    if(status EQUAL 127 AND
+       (err MATCHES "error while loading shared libraries" OR
+        err STREQUAL "out of memory\n" OR
+        err STREQUAL "cannot allocate TLS data structures for initial thread\n"))
       set(outcome "cannot load")
     elseif(status EQUAL 0 AND out STREQUAL "3" AND err STREQUAL "")
       set(outcome "answer")

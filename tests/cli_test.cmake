@@ -298,12 +298,26 @@ if test "$status" -gt 128; then kill -l "$status"; else echo "exit $status"; fi]
 endif()
 
 # The rest runs the Linux programs through sh: names no Windows file can
-# have, closed and odd standard inputs, FIFOs and address-space limits. An
-# emulator would not run the programs that sh starts, and would reserve the
-# address space that the limits leave.
-if(WINDOWS OR emulator)
+# have, closed and odd standard inputs, FIFOs and address-space limits. The
+# host's sh cannot start the programs of a Linux cross build itself, so it
+# is given, for each, a script that runs it under the emulator.
+if(WINDOWS)
   message("skip the Linux cases")
 else()
+  set(EMULATED OFF)
+  if(emulator)
+    set(EMULATED ON)
+    foreach(program GAPFIND GAPFIND_STDIN)
+      get_filename_component(name "${${program}}" NAME)
+      list(JOIN emulator [=[' ']=] quoted)
+      file(WRITE "${WORK}/${name}"
+        "#!/bin/sh\nexec '${quoted}' '${${program}}' \"$@\"\n")
+      file(CHMOD "${WORK}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE
+        OWNER_EXECUTE)
+      set(${program} "${WORK}/${name}")
+    endforeach()
+    set(emulator "")
+  endif()
   include("${CMAKE_CURRENT_LIST_DIR}/cli_linux_cases.cmake")
 endif()
 
