@@ -6,6 +6,7 @@
 Shapes (the values, drawn from one seeded generator, so a seed always gives
 the same file):
   random      uniform over the whole signed 32-bit range
+  narrow      uniform over -50 * COUNT to 50 * COUNT
   sorted      the random values in ascending order
   reversed    the random values in descending order
   duplicates  uniform over 1000 values, so each comes up many times
@@ -27,6 +28,8 @@ VALUES_PER_WIDE_LINE = 10
 def make_values(count, shape, generator):
     if shape == "equal":
         return [generator.randrange(LOWEST, 2**31)] * count
+    if shape == "narrow":
+        return [generator.randint(-50 * count, 50 * count) for _ in range(count)]
     if shape == "duplicates":
         return [generator.randrange(-500, 500) for _ in range(count)]
     values = [generator.getrandbits(32) + LOWEST for _ in range(count)]
@@ -53,7 +56,7 @@ def main():
     parser.add_argument(
         "--shape",
         default="random",
-        choices=["random", "sorted", "reversed", "duplicates", "equal"],
+        choices=["random", "narrow", "sorted", "reversed", "duplicates", "equal"],
     )
     parser.add_argument("--layout", default="lines", choices=["lines", "crlf", "wide"])
     parser.add_argument("--seed", type=int, default=20261221)

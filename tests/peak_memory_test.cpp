@@ -89,6 +89,27 @@ TEST_F(HugeCount, PipeIsRefusedAsTooFewValues) {
   expect_refused(outcome);
 }
 
+// The values' storage is backed with memory as values arrive, not all at
+// once: a file whose size allows ten million values but that holds three
+// reserves room for ten million and touches little of it.
+TEST_F(HugeCount, UnfilledReservationIsNotBacked) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("gapfind-sparse-count-" + std::to_string(getpid()));
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "10000000 1 2 3";
+    const std::string spaces(std::size_t{1} << 16, ' ');
+    for (int i = 0; i < 768; ++i) { // 48 MiB, written a piece at a time
+      file << spaces;
+    }
+  }
+  const gap::Outcome outcome = gap::D(path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(outcome.error.fault, Fault::too_few_values);
+  EXPECT_EQ(outcome.error.found, 3);
+  EXPECT_LT(peak_resident_bytes(), limit_bytes / 8);
+}
+
 #else
 
 TEST(HugeCount, NeedsLinux) {

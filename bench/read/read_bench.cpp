@@ -36,16 +36,25 @@ struct Shape {
   const char *name;
   Value lowest;
   Value highest;
+  std::size_t width = 0; // zero-padded to this many bytes, sign included
 };
+
+constexpr Value lowest_value = std::numeric_limits<Value>::min();
+constexpr Value highest_value = std::numeric_limits<Value>::max();
 
 // The full range (11 bytes a line), values within a million either side of
 // zero (7 bytes), and small repeated values (4 bytes): token lengths that
-// a scanner of fixed-width chunks meets differently.
+// a scanner of fixed-width chunks meets differently. Then the full range
+// zero-padded as fixed-width exports write it (printf's %015d and %016d):
+// 15 bytes fit one conversion lane, 16 do not. And 100 leading zeros, a
+// token many chunks long.
 constexpr Shape shapes[] = {
-    {"random", std::numeric_limits<Value>::min(),
-     std::numeric_limits<Value>::max()},
+    {"random", lowest_value, highest_value},
     {"dense", -1'000'000, 1'000'000},
     {"dups", 0, 1000},
+    {"padded15", lowest_value, highest_value, 15},
+    {"padded16", lowest_value, highest_value, 16},
+    {"zeros100", lowest_value, highest_value, 111},
 };
 
 Values make_values(const Shape &shape) {
@@ -58,10 +67,21 @@ Values make_values(const Shape &shape) {
   return values;
 }
 
-std::string value_file(const Values &values) {
+// The value as printf's %0*d writes it: a minus, then zeros up to `width`
+// bytes in all, then the digits.
+std::string padded(Value value, std::size_t width) {
+  const std::string digits =
+      std::to_string(value < 0 ? -std::int64_t{value} : std::int64_t{value});
+  const std::size_t sign = value < 0 ? 1U : 0U;
+  const std::size_t fill =
+      width > digits.size() + sign ? width - digits.size() - sign : 0;
+  return std::string(sign, '-') + std::string(fill, '0') + digits;
+}
+
+std::string value_file(const Values &values, std::size_t width) {
   std::string text = std::to_string(values.size()) + '\n';
   for (const Value value : values) {
-    text += std::to_string(value);
+    text += padded(value, width);
     text += '\n';
   }
   return text;
@@ -70,7 +90,7 @@ std::string value_file(const Values &values) {
 void run(benchmark::State &state, const Shape &shape,
          gap::detail::Plain_Run_Function runs) {
   const Values values = make_values(shape);
-  const std::string text = value_file(values);
+  const std::string text = value_file(values, shape.width);
   gap::detail::Read_Result read;
   for (auto _ : state) {
     gap::detail::Memory_Source source(text);

@@ -1,8 +1,11 @@
-// Systems without a huge page advice that this program uses: plain pages.
+// Systems without a huge page advice that this program uses: plain pages,
+// faulted in as they are written.
 #include "gap/platform/huge_pages.h"
 
 namespace gap::detail {
 
-void advise_huge_pages(void * /*start*/, std::size_t /*bytes*/) noexcept {}
+Page_Backing::Page_Backing(void * /*start*/, std::size_t /*bytes*/) noexcept {}
+
+void Page_Backing::back_to(const void * /*end*/) noexcept {}
 
 } // namespace gap::detail

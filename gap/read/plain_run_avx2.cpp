@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -98,7 +99,7 @@ struct Avx2_Ops {
     __m256i flags;
   };
 
-  static Lanes lanes(__m256i bytes, __m256i after) {
+  template <bool long_tokens> static Lanes lanes(__m256i bytes, __m256i after) {
     const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
     const __m256i keep = _mm256_and_si256(
         after, _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)),
@@ -108,8 +109,11 @@ struct Avx2_Ops {
         _mm256_maddubs_epi16(values, _mm256_set1_epi16(1 << 8 | 10));
     const __m256i minus = _mm256_and_si256(
         _mm256_and_si256(after, equal(bytes, '-')), _mm256_set1_epi8(1));
+    // With the bytes before the lanes looked at too, a digit at byte 0 is
+    // no fault of its own.
     const __m256i too_long =
-        _mm256_and_si256(keep, _mm256_setr_epi64x(2, 0, 2, 0));
+        _mm256_and_si256(keep, long_tokens ? _mm256_setzero_si256()
+                                           : _mm256_setr_epi64x(2, 0, 2, 0));
     return {_mm256_madd_epi16(pairs, _mm256_set1_epi32(1 << 16 | 100)),
             _mm256_or_si256(minus, too_long)};
   }
@@ -122,13 +126,14 @@ struct Avx2_Ops {
     __m256i odd;
   };
 
-  static Afters afters(const std::int32_t *ends) {
+  // `reach`: how far before each end the 16 bytes looked at end.
+  static Afters afters(const std::int32_t *ends, int reach) {
     const __m128i end =
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends));
     const __m128i before =
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(ends - 1));
-    const __m128i cut32 = _mm_add_epi32(_mm_sub_epi32(before, end),
-                                        _mm_set1_epi32(plain_run::lane_bytes));
+    const __m128i cut32 =
+        _mm_add_epi32(_mm_sub_epi32(before, end), _mm_set1_epi32(reach));
     const __m128i cut16 = _mm_packs_epi32(cut32, cut32);
     const __m256i cuts =
         _mm256_broadcastsi128_si256(_mm_packs_epi16(cut16, cut16));
@@ -143,6 +148,25 @@ struct Avx2_Ops {
     return {_mm256_cmpgt_epi8(index, even), _mm256_cmpgt_epi8(index, odd)};
   }
 
+  // The flags of the 16 bytes before lanes, for the digits of their tokens
+  // there, in `after`: 1 at a minus, 2 at a digit other than zero (the
+  // value is out of range), and 2 at byte 0 where it is a digit (a token
+  // too long for these bytes too).
+  static __m256i prefix_flags(__m256i bytes, __m256i after) {
+    const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    const __m256i is_digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
+    const __m256i keep = _mm256_and_si256(after, is_digit);
+    const __m256i nonzero =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(digits, _mm256_setzero_si256()),
+                            _mm256_and_si256(keep, _mm256_set1_epi8(2)));
+    const __m256i minus = _mm256_and_si256(
+        _mm256_and_si256(after, equal(bytes, '-')), _mm256_set1_epi8(1));
+    const __m256i too_long =
+        _mm256_and_si256(keep, _mm256_setr_epi64x(2, 0, 2, 0));
+    return _mm256_or_si256(_mm256_or_si256(nonzero, minus), too_long);
+  }
+
   static plain_run::Chunk_Masks classify(const char *p) {
     const __m256i low = load(p);
     const __m256i high = load(p + 32);
@@ -155,12 +179,31 @@ struct Avx2_Ops {
   // lane in 64 bits. No branch on a token's length or sign: all four go the
   // same way. Tokens 0 and 2 go to one vector and 1 and 3 to the other, so
   // that the packing of the two leaves the four values in order.
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
-    const Afters after = afters(ends);
-    const Lanes even =
-        lanes(load_halves(p + ends[0] - 16, p + ends[2] - 16), after.even);
-    const Lanes odd =
-        lanes(load_halves(p + ends[1] - 16, p + ends[3] - 16), after.odd);
+  //
+  // With `long_tokens`, the 16 bytes before each lane are looked at too, so
+  // that a token of up to 32 bytes is read whole where only zeros (and its
+  // sign) lie before its last 16 digits.
+  template <bool long_tokens>
+  static unsigned convert_lanes(const char *p, const std::int32_t *ends,
+                                Value *out) {
+    const Afters after = afters(ends, plain_run::lane_bytes);
+    Lanes even = lanes<long_tokens>(
+        load_halves(p + ends[0] - 16, p + ends[2] - 16), after.even);
+    Lanes odd = lanes<long_tokens>(
+        load_halves(p + ends[1] - 16, p + ends[3] - 16), after.odd);
+    if constexpr (long_tokens) {
+      const Afters before = afters(ends, plain_run::long_reach);
+      even.flags = _mm256_or_si256(
+          even.flags,
+          prefix_flags(load_halves(p + ends[0] - plain_run::long_reach,
+                                   p + ends[2] - plain_run::long_reach),
+                       before.even));
+      odd.flags = _mm256_or_si256(
+          odd.flags,
+          prefix_flags(load_halves(p + ends[1] - plain_run::long_reach,
+                                   p + ends[3] - plain_run::long_reach),
+                       before.odd));
+    }
     const __m256i eights =
         _mm256_madd_epi16(_mm256_packus_epi32(even.fours, odd.fours),
                           _mm256_set1_epi32(1 << 16 | 10000));
@@ -191,6 +234,15 @@ struct Avx2_Ops {
                      _mm256_castsi256_si128(packed));
     return static_cast<unsigned>(
         _mm256_movemask_pd(_mm256_castsi256_pd(refused)));
+  }
+
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+    return convert_lanes<false>(p, ends, out);
+  }
+
+  static unsigned convert_long(const char *p, const std::int32_t *ends,
+                               Value *out) {
+    return convert_lanes<true>(p, ends, out);
   }
 };
 

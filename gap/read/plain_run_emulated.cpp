@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gap/base.h"
 #include "gap/read/plain_run.h"
@@ -37,30 +38,49 @@ struct Emulated_Ops {
   }
 
   // The digits are found walking back from each end, which the white space
-  // at ends[-1] stops as well as any: it needs no ends[-1].
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+  // at ends[-1] stops as well as any: it needs no ends[-1]. A token's digits
+  // and its sign must lie within the `reach` bytes before its end, and no
+  // more than a lane's bytes of them may be left once its leading zeros are
+  // skipped.
+  template <std::ptrdiff_t reach>
+  static unsigned convert_lanes(const char *p, const std::int32_t *ends,
+                                Value *out) {
     unsigned refused = 0;
     for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
       const char *const end = p + ends[lane];
-      const char *const lane_start = end - plain_run::lane_bytes;
-      const char *digits = end;
-      while (digits != lane_start &&
-             static_cast<unsigned char>(digits[-1] - '0') < 10) {
-        --digits;
+      const char *const reach_start = end - reach;
+      const char *first = end; // the token's first digit
+      while (first != reach_start &&
+             static_cast<unsigned char>(first[-1] - '0') < 10) {
+        --first;
+      }
+      const auto minus = static_cast<std::uint64_t>(first != reach_start &&
+                                                    is_minus(first[-1]));
+      const char *digits = first;
+      while (end - digits > plain_run::lane_bytes && *digits == '0') {
+        ++digits;
       }
       std::uint64_t magnitude = 0;
       for (const char *digit = digits; digit != end; ++digit) {
         magnitude = magnitude * 10 + static_cast<unsigned char>(*digit - '0');
       }
-      const auto minus = static_cast<std::uint64_t>(digits != lane_start &&
-                                                    is_minus(digits[-1]));
-      if (digits == lane_start || magnitude > largest_positive + minus) {
+      if (first == reach_start || end - digits > plain_run::lane_bytes ||
+          magnitude > largest_positive + minus) {
         refused |= 1U << lane;
         magnitude = 0;
       }
       out[lane] = signed_value(magnitude, minus);
     }
     return refused;
+  }
+
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+    return convert_lanes<plain_run::lane_bytes>(p, ends, out);
+  }
+
+  static unsigned convert_long(const char *p, const std::int32_t *ends,
+                               Value *out) {
+    return convert_lanes<plain_run::long_reach>(p, ends, out);
   }
 };
 

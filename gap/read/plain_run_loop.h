@@ -14,7 +14,13 @@
 //     them it refuses: out of range, or too long for its lane. ends[-1] is
 //     the end of the token before the first (or a byte of white space before
 //     it), so that only white space lies between each end and the next
-//     token.
+//     token;
+//   static unsigned convert_long(const char *base, const std::int32_t *ends,
+//                                Value *out);
+//     as convert, but looking at the 2 * lane_bytes bytes before each end,
+//     so that it refuses a token for length only where that holds a digit
+//     of it before the last lane_bytes other than zero, or its first digit
+//     lies before them. Slower; only for a group that convert refused.
 //
 // The reader runs in two stages, as simdjson's does. The first classifies
 // fixed chunks from where the run starts and writes the offset of each
@@ -24,8 +30,9 @@
 // processor instead of each waiting on the one before.
 //
 // This header includes nothing: its includers include every library header
-// (<algorithm>, <array>, <bit>, <cstdint>, plain_run.h) before their target
-// region, so that no vector instruction reaches an inline library function.
+// (<algorithm>, <array>, <bit>, <cstdint>, <cstring>, plain_run.h,
+// token_syntax.h) before their target region, so that no vector instruction
+// reaches an inline library function.
 #ifndef GAPFIND_READ_PLAIN_RUN_LOOP_H
 #define GAPFIND_READ_PLAIN_RUN_LOOP_H
 
@@ -53,6 +60,12 @@ static_assert(block_margin_bytes >= static_cast<std::size_t>(lane_bytes),
               "a lane loaded back from a token at the block's start is "
               "readable");
 
+// Ops::convert_long looks this far before each token's end: far enough for
+// every value zero-padded to a fixed width of up to 31 digits.
+inline constexpr int long_reach = 2 * lane_bytes;
+static_assert(block_margin_bytes >= static_cast<std::size_t>(long_reach),
+              "the block's margin holds the long lanes' loads");
+
 // Tokens converted by one call of Ops::convert.
 inline constexpr std::size_t run_lanes = 4;
 
@@ -70,7 +83,7 @@ inline constexpr std::size_t ends_room = plain_run_batch + chunk_bytes;
 struct Batch {
   // The offset from the base of the white space after each token, in
   // order, from ends[1]; ends[0] is that of the token before them, or of
-  // white space before the first, no lower than -lane_bytes - 1.
+  // white space before the first, no lower than -long_reach - 1.
   std::array<std::int32_t, ends_room + 1> ends;
   std::size_t count;             // tokens found
   std::size_t chunks;            // chunks classified
@@ -164,12 +177,116 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
   }
 }
 
+// Whether byte c is a decimal digit.
+template <class Ops> bool is_digit_byte(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The 8 bytes from p as a number, p[0] in the low byte whatever the
+// processor's byte order: one load where that is little-endian.
+template <class Ops> std::uint64_t little_endian_word(const char *p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+  }
+  return word;
+}
+
+// The first byte at or before `from`, walking back, that is not a zero. It
+// looks at the 8 bytes up to `from` at once, with no branch on how many are
+// zeros, and loops only past a run of 8.
+template <class Ops> const char *last_nonzero_before(const char *from) {
+  while (true) {
+    // Byte `from` in the top bits, as zero where it is a '0'.
+    const std::uint64_t word =
+        little_endian_word<Ops>(from - 7) ^ 0x3030303030303030U;
+    const int zeros = std::countl_zero(word) / 8;
+    if (zeros < 8) {
+      return from - zeros;
+    }
+    from -= 8;
+  }
+}
+
+// The number the 8 digits from p write, 8 lanes of a 64-bit word at once
+// (Lemire's parse_eight_digits_unrolled).
+template <class Ops> std::uint64_t eight_digits(const char *p) {
+  std::uint64_t digits = little_endian_word<Ops>(p) - 0x3030303030303030U;
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t pairs = 0x000000FF000000FFU;
+  return ((digits & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+          (digits >> 16 & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+         32;
+}
+
+// A 32-bit value has at most this many digits that are not leading zeros.
+inline constexpr int value_digits = 10;
+
+// The value of a token too long for a lane that ends at `end`, its last
+// lane_bytes bytes being digits, into `value`; 0 where the digits before its
+// last value_digits are not all zeros or the value is out of range, and 1
+// otherwise. The byte before the token's first is white space or the
+// block's margin, which stops the walk over the zeros. The tests are
+// combined as numbers, not by && and ||, which compilers make into branches
+// on the value.
+template <class Ops> unsigned read_long_token(const char *end, Value &value) {
+  const char *const before = last_nonzero_before<Ops>(end - value_digits - 1);
+  const std::uint64_t magnitude =
+      std::uint64_t{static_cast<unsigned char>(end[-10] - '0')} * 1000000000U +
+      std::uint64_t{static_cast<unsigned char>(end[-9] - '0')} * 100000000U +
+      eight_digits<Ops>(end - 8);
+  const auto minus = static_cast<std::uint64_t>(is_minus(*before));
+  // Negating is flipping the bits and adding one.
+  value = static_cast<Value>(
+      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
+  return static_cast<unsigned>(!is_digit_byte<Ops>(*before)) &
+         static_cast<unsigned>(magnitude <= largest_positive + minus);
+}
+
+// Reads again the tokens of one group that Ops::convert_long refused (bit
+// k of `refused` for the token ending at ends[k]) where they are only too
+// long for it: a token of any length, a hundred leading zeros say, costs
+// about what its bytes do, not a run that ends at it. Writes their values
+// into out and returns the bits of the tokens still refused. The bytes of
+// each refused token lie after ends[k - 1] (clamped as Batch::ends is,
+// never below its true value) and at or after `start`, the run's start,
+// which has 8 readable bytes before it and lane_bytes after it, not all of
+// them zeros.
+template <class Ops>
+unsigned convert_long_tokens(const char *start, const char *base,
+                             const std::int32_t *ends, unsigned refused,
+                             Value *out) {
+  unsigned taken = 0;
+  for (unsigned bits = refused; bits != 0; bits &= bits - 1) {
+    const int k = std::countr_zero(bits);
+    const char *const end = base + ends[k];
+    const unsigned too_long =
+        static_cast<unsigned>(ends[k] - ends[k - 1] > lane_bytes) &
+        static_cast<unsigned>(is_digit_byte<Ops>(end[-lane_bytes]));
+    Value value = 0;
+    const unsigned take =
+        read_long_token<Ops>(too_long != 0 ? end : start + lane_bytes, value) &
+        too_long;
+    const std::uint32_t keep = take - 1; // all ones where out[k] stays
+    out[k] = static_cast<Value>((static_cast<std::uint32_t>(out[k]) & keep) |
+                                (static_cast<std::uint32_t>(value) & ~keep));
+    taken |= take << k;
+  }
+  return refused & ~taken;
+}
+
 // The second stage: converts the first `count` tokens of batch into out,
 // as far as the first it refuses; how many it converted. Writes whole
-// groups, up to run_lanes - 1 values past the last.
+// groups, up to run_lanes - 1 values past the last. Once a group needs
+// Ops::convert_long (`long_tokens`), the groups after it take it first: in
+// a file of zero-padded values, nearly every group has a long token.
 template <class Ops>
-std::size_t convert_tokens(const char *base, Batch &batch, std::size_t count,
-                           Value *out) {
+std::size_t convert_tokens(const char *start, const char *base, Batch &batch,
+                           std::size_t count, Value *out, bool &long_tokens) {
   std::int32_t *const ends = batch.ends.data() + 1;
   // The last group's lanes past the ends found load the bytes before base,
   // which are readable; their values are not used.
@@ -178,8 +295,18 @@ std::size_t convert_tokens(const char *base, Batch &batch, std::size_t count,
   }
   for (std::size_t i = 0; i < count; i += run_lanes) {
     const std::size_t lanes = std::min(run_lanes, count - i);
-    const unsigned refused =
-        Ops::convert(base, ends + i, out + i) & ((1U << lanes) - 1U);
+    const unsigned group = (1U << lanes) - 1U;
+    unsigned refused = (long_tokens ? Ops::convert_long(base, ends + i, out + i)
+                                    : Ops::convert(base, ends + i, out + i)) &
+                       group;
+    if (refused != 0 && !long_tokens) {
+      refused = Ops::convert_long(base, ends + i, out + i) & group;
+      long_tokens = true;
+    }
+    if (refused != 0) {
+      refused =
+          convert_long_tokens<Ops>(start, base, ends + i, refused, out + i);
+    }
     if (refused != 0) {
       return i + static_cast<std::size_t>(std::countr_zero(refused));
     }
@@ -221,16 +348,17 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
   std::uint64_t carry = 0;          // the byte before p is white space
   std::int64_t base_line_feeds = 0; // in [p, base)
   Batch batch;
+  bool long_tokens = false;
   while (run.values < most) {
     const std::size_t want = std::min(most - run.values, plain_run_batch);
     // The byte before p is white space, and so is a run's end.
     const char *const before = run.values == 0 ? p - 1 : run.end;
     batch.ends[0] = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(
-        before - base, -std::ptrdiff_t{lane_bytes} - 1));
+        before - base, -std::ptrdiff_t{long_reach} - 1));
     find_tokens<Ops>(base, carry, want, batch);
     const std::size_t found = std::min(batch.count, want);
-    const std::size_t taken =
-        convert_tokens<Ops>(base, batch, found, out + run.values);
+    const std::size_t taken = convert_tokens<Ops>(
+        p, base, batch, found, out + run.values, long_tokens);
     if (taken != 0) {
       const std::int32_t end = batch.ends[taken];
       run.end = base + end;

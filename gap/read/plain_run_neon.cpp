@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <arm_neon.h>
 
@@ -99,7 +100,12 @@ struct Neon_Ops {
     unsigned flags;
   };
 
-  static Lane lane(const char *end, int8x16_t cut) {
+  //
+  // With `long_tokens`, a digit at byte 0 is no fault of its own, and the 16
+  // bytes before the lane count too: 1 for a minus there, 2 for each digit
+  // other than zero (the value is out of range) and 2 where their byte 0 is
+  // a digit (a token too long for them too).
+  template <bool long_tokens> static Lane lane(const char *end, int8x16_t cut) {
     const int8x16_t index = {0, 1, 2,  3,  4,  5,  6,  7,
                              8, 9, 10, 11, 12, 13, 14, 15};
     const uint8x16_t bytes = vld1q_u8(
@@ -109,8 +115,32 @@ struct Neon_Ops {
     const uint8x16_t keep = vandq_u8(after, vcltq_u8(values, vdupq_n_u8(10)));
     const uint8x16_t minus = vandq_u8(
         vandq_u8(after, vceqq_u8(bytes, vdupq_n_u8('-'))), vdupq_n_u8(1));
-    return {vandq_u8(keep, values),
-            vaddvq_u8(minus) + (vgetq_lane_u8(keep, 0) & 2U)};
+    if constexpr (long_tokens) {
+      return {vandq_u8(keep, values),
+              vaddvq_u8(minus) +
+                  prefix_flags(
+                      end, vqaddq_s8(cut, vdupq_n_s8(plain_run::lane_bytes)))};
+    } else {
+      return {vandq_u8(keep, values),
+              vaddvq_u8(minus) + (vgetq_lane_u8(keep, 0) & 2U)};
+    }
+  }
+
+  // The flags of the 16 bytes before a lane ending at `end`, `cut` being the
+  // byte index there of the end of the token before.
+  static unsigned prefix_flags(const char *end, int8x16_t cut) {
+    const int8x16_t index = {0, 1, 2,  3,  4,  5,  6,  7,
+                             8, 9, 10, 11, 12, 13, 14, 15};
+    const uint8x16_t bytes = vld1q_u8(
+        reinterpret_cast<const std::uint8_t *>(end - plain_run::long_reach));
+    const uint8x16_t after = vcgtq_s8(index, cut);
+    const uint8x16_t values = vsubq_u8(bytes, vdupq_n_u8('0'));
+    const uint8x16_t keep = vandq_u8(after, vcltq_u8(values, vdupq_n_u8(10)));
+    const uint8x16_t nonzero =
+        vandq_u8(vandq_u8(keep, vtstq_u8(values, values)), vdupq_n_u8(2));
+    const uint8x16_t minus = vandq_u8(
+        vandq_u8(after, vceqq_u8(bytes, vdupq_n_u8('-'))), vdupq_n_u8(1));
+    return vaddvq_u8(vaddq_u8(nonzero, minus)) + (vgetq_lane_u8(keep, 0) & 2U);
   }
 
   // The digits of two lanes, 16 each, as the two 8-digit halves of each
@@ -133,16 +163,19 @@ struct Neon_Ops {
 
   // The lanes of the four tokens give four magnitudes; signs and limits are
   // settled lane by lane in scalar code, without a branch.
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+  template <bool long_tokens>
+  static unsigned convert_lanes(const char *p, const std::int32_t *ends,
+                                Value *out) {
     const int32x4_t end = vld1q_s32(ends);
     const int32x4_t before = vld1q_s32(ends - 1);
     const int16x4_t cut16 = vqmovn_s32(
         vaddq_s32(vsubq_s32(before, end), vdupq_n_s32(plain_run::lane_bytes)));
     const int8x8_t cuts = vqmovn_s16(vcombine_s16(cut16, cut16));
-    const Lane lanes[4] = {lane(p + ends[0], vdupq_lane_s8(cuts, 0)),
-                           lane(p + ends[1], vdupq_lane_s8(cuts, 1)),
-                           lane(p + ends[2], vdupq_lane_s8(cuts, 2)),
-                           lane(p + ends[3], vdupq_lane_s8(cuts, 3))};
+    const Lane lanes[4] = {
+        lane<long_tokens>(p + ends[0], vdupq_lane_s8(cuts, 0)),
+        lane<long_tokens>(p + ends[1], vdupq_lane_s8(cuts, 1)),
+        lane<long_tokens>(p + ends[2], vdupq_lane_s8(cuts, 2)),
+        lane<long_tokens>(p + ends[3], vdupq_lane_s8(cuts, 3))};
     const uint32x4_t first = eights(lanes[0].digits, lanes[1].digits);
     const uint32x4_t second = eights(lanes[2].digits, lanes[3].digits);
     const uint32x4_t high = vuzp1q_u32(first, second);
@@ -162,6 +195,15 @@ struct Neon_Ops {
       out[i] = signed_value(magnitudes[i], minus);
     }
     return refused;
+  }
+
+  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
+    return convert_lanes<false>(p, ends, out);
+  }
+
+  static unsigned convert_long(const char *p, const std::int32_t *ends,
+                               Value *out) {
+    return convert_lanes<true>(p, ends, out);
   }
 };
 

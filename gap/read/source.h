@@ -57,9 +57,10 @@ private:
 // after that, every byte outside the block's own zero.
 
 // The readers read a token's digits back through a 16-byte load that ends at
-// its last digit, which may lie just after the block's start; zero bytes
-// there are never part of a token.
-inline constexpr std::size_t block_margin_bytes = 16;
+// its last digit, which may lie just after the block's start, and the run
+// readers look up to 32 bytes back from a zero-padded token's end; zero
+// bytes there are never part of a token.
+inline constexpr std::size_t block_margin_bytes = 32;
 
 // Neither a digit nor white space, it stops every scan of digits or white
 // space at the block's end without a bounds check of its own.

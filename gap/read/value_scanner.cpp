@@ -28,6 +28,9 @@ const char *skip_white_space(const char *p, std::int64_t &line) {
 // reads them into locals; a token that is not, or that runs into the next
 // block, is read here byte by byte into token_, which outlives the block.
 bool Value_Scanner::scan(const char *p, const char *const end) {
+  if (count_ != 0) {
+    make_room(static_cast<std::size_t>(end - p) / 2 + 1);
+  }
   const char *token_begin = p;
   while (true) {
     if (!in_token_) {
@@ -196,18 +199,47 @@ bool Value_Scanner::fail_if_settled() {
 // size, such as a pipe, reserves what one block can hold, and the values grow
 // as they arrive. A reservation that cannot be had is no fault yet: a file of
 // mostly white space holds far fewer values than its size allows, so they
-// grow as they arrive too, and memory is short only if they do not fit. The
-// values are filled as the file is read, so huge pages spare most of the page
-// faults.
+// grow as they arrive too, and memory is short only if they do not fit.
 void Value_Scanner::reserve_values() {
   auto wanted = static_cast<std::uint64_t>(count_);
   wanted = std::min(wanted, size_bound_.value_or(block_bytes_) / 2 + 1);
   try {
     values_.reserve(static_cast<std::size_t>(wanted));
-    advise_huge_pages(values_.data(), values_.capacity() * sizeof(Value));
+    values_backing_ =
+        Page_Backing(values_.data(), values_.capacity() * sizeof(Value));
   } catch (const std::bad_alloc &) {
     // values_ stays empty; add_value grows it.
   }
+  make_room(block_bytes_ / 2 + 1);
+}
+
+// Before a block's values arrive: room for as many as it can hold (no more
+// than the count), backed with memory, so that the values' pages are had a
+// huge page at a time instead of faulted in one by one as they are written,
+// and only as far as the file fills them. The values grow here, by doubling,
+// rather than one value at a time inside the reading loops, so that each
+// larger array is advised before the values are copied into it: a pipe's
+// values start in an array too small for huge pages. Growth that cannot be
+// had here is left to the reading loops, which fail only where a value does
+// not fit.
+void Value_Scanner::make_room(std::size_t more) {
+  more = std::min(more, static_cast<std::size_t>(count_) - values_.size());
+  const std::size_t needed = values_.size() + more;
+  if (needed > values_.capacity()) {
+    try {
+      std::vector<Value> grown;
+      grown.reserve(std::min(std::max(needed, 2 * values_.capacity()),
+                             static_cast<std::size_t>(count_)));
+      Page_Backing backing(grown.data(), grown.capacity() * sizeof(Value));
+      backing.back_to(grown.data() + values_.size());
+      grown.insert(grown.end(), values_.begin(), values_.end());
+      values_.swap(grown);
+      values_backing_ = backing;
+    } catch (const std::bad_alloc &) {
+      return;
+    }
+  }
+  values_backing_.back_to(values_.data() + needed);
 }
 
 } // namespace gap::detail

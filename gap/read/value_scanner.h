@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gap/base.h"
+#include "gap/platform/huge_pages.h"
 #include "gap/read/open_token.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
@@ -71,12 +72,14 @@ private:
   bool fail_token(Fault fault, const char *begin, const char *end);
   bool fail_if_settled();
   void reserve_values();
+  void make_room(std::size_t more);
 
   std::optional<std::uint64_t> size_bound_;
   std::size_t block_bytes_;
   Plain_Run_Function runs_;
   std::int64_t count_ = 0; // 0 until the count has been read
   std::vector<Value> values_;
+  Page_Backing values_backing_;
   Error error_;
   std::int64_t line_ = 1;
   bool in_token_ = false; // whether `token_` is open

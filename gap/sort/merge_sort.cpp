@@ -112,9 +112,10 @@ constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
                                               merge_scalar, sort_block_scalar};
 
 // The scratch is allocated once, as large as the values, and the calls take
-// their halves from it and from the values in turn. Its pages are asked for as
-// huge pages: tens of megabytes of small pages cost a fault each and crowd the
-// address cache.
+// their halves from it and from the values in turn. The first call writes all
+// of it, so its pages are backed at once, as huge pages where they come
+// quickly (huge_pages.h): tens of megabytes of small pages cost a fault each
+// and crowd the address cache.
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel) {
   if (count < 2) {
@@ -122,7 +123,8 @@ void merge_sort_with(Value *values, std::int32_t count,
   }
   const auto size = static_cast<std::size_t>(count);
   const std::unique_ptr<Value[]> scratch(new Value[size]);
-  advise_huge_pages(scratch.get(), size * sizeof(Value));
+  Page_Backing(scratch.get(), size * sizeof(Value))
+      .back_to(scratch.get() + size);
   merge_sort(values, size, scratch.get(), kernel);
 }
 

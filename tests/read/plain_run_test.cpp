@@ -77,8 +77,54 @@ std::vector<Run_Case> run_cases() {
        {42, -42},
        31,
        0},
-      {"sixteen digits do not", "7 0000000000000042 ", {7}, 1, 0},
-      {"a token longer than the window", "1 " + zeros + "1 2 ", {1}, 1, 0},
+      {"sixteen digits, leading zeros", "7 0000000000000042 ", {7, 42}, 18, 0},
+      {"a token longer than the window",
+       "1 " + zeros + "1 2 ",
+       {1, 1, 2},
+       75,
+       0},
+      {"long tokens with signs",
+       "-00000000000000042 +00000000000000007 ",
+       {-42, 7},
+       37,
+       0},
+      {"the 32-bit limits, zero-padded",
+       "-0000002147483648 00002147483647 ",
+       {-2147483647 - 1, 2147483647},
+       32,
+       0},
+      {"a long token of zeros", "000000000000000000000 ", {0}, 21, 0},
+      {"a long negative past 32 bytes",
+       "-" + std::string(38, '0') + "5 ",
+       {-5},
+       40,
+       0},
+      {"a long token first", "00000000000000000009 1 ", {9, 1}, 22, 0},
+      {"long tokens among short ones in a group",
+       "7 00000000000000001 8 -000000000000000002 9 ",
+       {7, 1, 8, -2, 9},
+       43,
+       0},
+      {"stops before a digit that counts 20 bytes before the end",
+       "5 100000000000000000001 6 ",
+       {5},
+       1,
+       0},
+      {"stops before sixteen digits that count",
+       "5 1000000000000000 6 ",
+       {5},
+       1,
+       0},
+      {"stops before a long token out of range",
+       "5 0000002147483648 ",
+       {5},
+       1,
+       0},
+      {"stops before a long negative out of range",
+       "5 -0000002147483649 ",
+       {5},
+       1,
+       0},
       {"stops at a letter", "5 6x 7 ", {5}, 1, 0},
       {"stops at a sign inside a token", "5 1-2 7 ", {5}, 1, 0},
       {"stops at a lone sign", "5 - 7 ", {5}, 1, 0},
@@ -146,8 +192,8 @@ std::vector<Run_Case> chunk_cases() {
        0},
       {"sixteen digits across the edge",
        "7" + std::string(54, ' ') + sixteen,
-       {7},
-       1,
+       {7, 42},
+       71,
        0},
       {"line feeds in two chunks", lines(40), ones(40), 79, 39},
       {"at most `most` within a chunk", lines(40), ones(20), 39, 19, 20},
@@ -178,6 +224,16 @@ std::vector<Run_Case> chunk_cases() {
        "1" + std::string(8187, ' ') + "123456 ",
        {1, 123456},
        8194,
+       0},
+      {"a long negative across a batch's edge",
+       "-1" + std::string(8179, ' ') + "-000000000000000000123 ",
+       {-1, -123},
+       8203,
+       0},
+      {"a long token across a batch's edge",
+       "1" + std::string(8180, ' ') + "0000000000000000000123 ",
+       {1, 123},
+       8203,
        0},
   };
 }
@@ -220,9 +276,10 @@ TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
 }
 
 // Many values of every length and sign, some with leading zeros past a
-// lane, apart by every white space, through the whole reader in blocks that
-// split them anywhere: the same values as reading token by token, and the
-// same fault, line and quote for a bad token at the end.
+// lane and past the 16 bytes a lane holds, apart by every white space, through
+// the whole reader in blocks that split them anywhere: the same values as
+// reading token by token, and the same fault, line and quote for a bad token at
+// the end.
 std::string varied_values(std::size_t count) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<Value> full(std::numeric_limits<Value>::min(),
@@ -232,7 +289,7 @@ std::string varied_values(std::size_t count) {
   std::string text = std::to_string(count + 1) + '\n';
   for (std::size_t i = 0; i < count; ++i) {
     const Value value = random() % 2 == 0 ? full(random) : small(random);
-    const std::string zeros(random() % 8 == 0 ? random() % 12 : 0, '0');
+    const std::string zeros(random() % 8 == 0 ? random() % 40 : 0, '0');
     text += value < 0 ? "-" : (random() % 4 == 0 ? "+" : "");
     text += zeros + std::to_string(value < 0 ? -std::int64_t{value} : value);
     text += spaces[random() % std::size(spaces)];
