@@ -1,11 +1,11 @@
 // Merge_Sort, with each merge kernel this processor runs, against std::sort
 // and std::stable_sort on the same arrays; and each kernel's block sort, the
-// foot of the recursion, and its small merge, the merge of the halves of the
-// smaller calls, alone.
+// foot of the recursion, its small merge, the merge of the halves of the
+// smaller calls, and its merge of the larger calls, alone.
 //
 // Each benchmark sorts a fresh copy of one input per iteration; only the sort
 // is timed. After the last iteration the result is checked against the input
-// sorted by std::sort (block by block for the block sorts and the small
+// sorted by std::sort (stretch by stretch for the block sorts and the
 // merges), so a fast but wrong sort shows as an error, not a win.
 #include <algorithm>
 #include <array>
@@ -86,17 +86,11 @@ template <std::size_t length> Values stretches_sorted(Values values) {
   return values;
 }
 
-constexpr auto blocks_sorted = stretches_sorted<gap::detail::block_max>;
-constexpr auto small_merges_sorted =
-    stretches_sorted<gap::detail::small_merge_max>;
-
-// The two halves of each stretch of small_merge_max values (the last may be
-// short) sorted on their own, as a call's halves are before its merge.
-Values halves_sorted(Values values) {
-  for (std::size_t start = 0; start < values.size();
-       start += gap::detail::small_merge_max) {
-    const std::size_t count =
-        std::min(values.size() - start, gap::detail::small_merge_max);
+// The two halves of each stretch of `length` values (the last may be short)
+// sorted on their own, as a call's halves are before its merge.
+template <std::size_t length> Values halves_sorted(Values values) {
+  for (std::size_t start = 0; start < values.size(); start += length) {
+    const std::size_t count = std::min(values.size() - start, length);
     const auto first = values.begin() + static_cast<std::ptrdiff_t>(start);
     const auto middle = first + static_cast<std::ptrdiff_t>(count / 2);
     std::sort(first, middle);
@@ -113,44 +107,45 @@ struct Sorter {
   Values (*prepare)(Values shape) = unchanged;
 };
 
-// A kernel's block sort, the foot of Merge_Sort, run on every block of the
-// array in turn.
-Sorter block_sorter(const gap::detail::Merge_Kernel &kernel) {
-  return {std::string("Block:") + kernel.name,
+// A kernel's block sort, the foot of Merge_Sort, run on every stretch of
+// `length` values (at most block_max) of the array in turn.
+template <std::size_t length>
+Sorter block_sorter(const char *name, const gap::detail::Merge_Kernel &kernel) {
+  static_assert(length <= gap::detail::block_max);
+  return {std::string(name) + ":" + kernel.name,
           [kernel](Values &values) {
             for (std::size_t start = 0; start < values.size();
-                 start += gap::detail::block_max) {
-              kernel.sort_block(
-                  values.data() + start,
-                  std::min(gap::detail::block_max, values.size() - start));
+                 start += length) {
+              kernel.sort_block(values.data() + start,
+                                std::min(length, values.size() - start));
             }
           },
-          blocks_sorted};
+          stretches_sorted<length>};
 }
 
-// A kernel's small merge, run on every stretch of small_merge_max values of
-// the array in turn, whose halves are sorted: copied out and merged back, as
-// a call of Merge_Sort does.
-Sorter small_merger(const gap::detail::Merge_Kernel &kernel) {
-  return {std::string("Small_Merge:") + kernel.name,
-          [kernel](Values &values) {
-            std::array<Value, gap::detail::small_merge_max> halves;
+// A kernel's merge, run on every stretch of `length` values of the array in
+// turn, whose halves are sorted: copied out and merged back, as a call of
+// Merge_Sort does.
+template <std::size_t length>
+Sorter merger(const char *name, const gap::detail::Merge_Kernel &kernel,
+              gap::detail::Merge_Function merge) {
+  return {std::string(name) + ":" + kernel.name,
+          [merge](Values &values) {
+            std::vector<Value> halves(length);
             for (std::size_t start = 0; start < values.size();
-                 start += gap::detail::small_merge_max) {
-              const std::size_t count =
-                  std::min(gap::detail::small_merge_max, values.size() - start);
+                 start += length) {
+              const std::size_t count = std::min(length, values.size() - start);
               Value *const out = values.data() + start;
               std::copy(out, out + count, halves.data());
-              kernel.merge_small(halves.data(), count / 2,
-                                 halves.data() + count / 2, count - count / 2,
-                                 out);
+              merge(halves.data(), count / 2, halves.data() + count / 2,
+                    count - count / 2, out);
             }
           },
-          small_merges_sorted, halves_sorted};
+          stretches_sorted<length>, halves_sorted<length>};
 }
 
 // Merge_Sort as the programs run it, then with each kernel, then the
-// standard library's sorts, then each kernel's block sort and small merge
+// standard library's sorts, then each kernel's block sorts and merges
 // alone.
 std::vector<Sorter> sorters() {
   std::vector<Sorter> all = {{"Merge_Sort", [](Values &values) {
@@ -172,13 +167,17 @@ std::vector<Sorter> sorters() {
   all.push_back({"std::stable_sort", [](Values &values) {
                    std::stable_sort(values.begin(), values.end());
                  }});
+  // Blocks as long as they may be, and as long as the halving leaves them
+  // at 10^7 values; the small merges; the merges of calls in few parts and
+  // in many (merge_network.h).
   for (const gap::detail::Merge_Kernel &kernel :
        gap::detail::supported_kernels()) {
-    all.push_back(block_sorter(kernel));
-  }
-  for (const gap::detail::Merge_Kernel &kernel :
-       gap::detail::supported_kernels()) {
-    all.push_back(small_merger(kernel));
+    all.push_back(block_sorter<gap::detail::block_max>("Block", kernel));
+    all.push_back(block_sorter<20>("Block_20", kernel));
+    all.push_back(merger<gap::detail::small_merge_max>("Small_Merge", kernel,
+                                                       kernel.merge_small));
+    all.push_back(merger<1024>("Merge_1024", kernel, kernel.merge));
+    all.push_back(merger<8192>("Merge_8192", kernel, kernel.merge));
   }
   return all;
 }

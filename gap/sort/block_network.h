@@ -3,8 +3,19 @@
 // merges run as networks, and the halves of a call of at most
 // small_merge_max values are merged by the last of those networks, both
 // held in vectors. It is a template over the Ops type of the merge network
-// (merge_network.h), which supplies one more operation:
-//   sort_lanes(v)              v's lanes ascending.
+// (merge_network.h), which supplies three more operations:
+//   sort_lanes<group>(v)       each group of `group` lanes of v ascending
+//                              (group a power of two, 2 up to lanes);
+//   load_tail(from, count)     from[0, count) in the first `count` lanes
+//                              (count at most lanes), the others
+//                              network_padding, read as one whole vector
+//                              that ends at from + count;
+//   store_tail(to, before, v, count)
+//                              v's first `count` lanes to to[0, count),
+//                              written as one whole vector that ends at
+//                              to + count: its first lanes - count values
+//                              are the last of `before`, the vector stored
+//                              just before to.
 // A kernel includes this file inside its target region, as it does the
 // merge network, and for the same reason.
 #ifndef GAPFIND_SORT_BLOCK_NETWORK_H
@@ -43,13 +54,17 @@ inline void exchange_vectors(typename Ops::Vector &a, typename Ops::Vector &b) {
 // Sorts the bitonic sequence of `count` vectors from v[first] (count a power
 // of two): compare-exchanges at a distance of count / 2 vectors, the smaller
 // values to the lower vector, leave two bitonic halves, every value of the
-// lower at most every value of the upper; each is sorted the same way, and a
-// single vector by the network of its lanes. Equal values are alike, so
-// where they go does not matter.
+// lower at most every value of the upper; each is sorted the same way, two
+// vectors together as the merge sorts its halves, and a single vector by
+// the network of its lanes. Equal values are alike, so where they go does
+// not matter.
 template <class Ops, std::size_t first, std::size_t count, std::size_t size>
 inline void sort_bitonic_vectors(typename Ops::Vector (&v)[size]) {
   if constexpr (count == 1) {
     v[first] = Ops::sort_bitonic(v[first]);
+  } else if constexpr (count == 2) {
+    exchange_vectors<Ops>(v[first], v[first + 1]);
+    Ops::template sort_bitonic_pair<false>(v[first], v[first + 1]);
   } else {
     constexpr std::size_t half = count / 2;
     unrolled<half>([&](std::size_t i) {
@@ -64,7 +79,8 @@ inline void sort_bitonic_vectors(typename Ops::Vector (&v)[size]) {
 // v[first + width, first + 2 * width), each of `width` vectors, into one.
 // Read against the second run reversed, the two make a bitonic sequence; one
 // compare-exchange level splits it into a lower and an upper bitonic half,
-// every value of the lower at most every value of the upper.
+// every value of the lower at most every value of the upper; two single
+// vectors are sorted together.
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void merge_vectors(typename Ops::Vector (&v)[size]) {
   typename Ops::Vector upper[width];
@@ -75,8 +91,12 @@ inline void merge_vectors(typename Ops::Vector (&v)[size]) {
     v[first + i] = Ops::min(v[first + i], mirror);
   });
   unrolled<width>([&](std::size_t i) { v[first + width + i] = upper[i]; });
-  sort_bitonic_vectors<Ops, first, width>(v);
-  sort_bitonic_vectors<Ops, first + width, width>(v);
+  if constexpr (width == 1) {
+    Ops::template sort_bitonic_pair<false>(v[first], v[first + 1]);
+  } else {
+    sort_bitonic_vectors<Ops, first, width>(v);
+    sort_bitonic_vectors<Ops, first + width, width>(v);
+  }
 }
 
 // Merges every pair of neighbouring runs of `width` vectors from v[first]
@@ -95,7 +115,10 @@ inline void merge_runs(typename Ops::Vector (&v)[size]) {
 
 // Loads from[0, count), count at most width * lanes, into the `width`
 // vectors from v[first]. The lanes past the count are network_padding, whose
-// memory is not read: being the largest value, they sort to the end.
+// memory is not read: being the largest value, they sort to the end. A
+// vector after the first that the count ends in is read whole, ending at
+// the count, and shifted: a masked read of memory that masked writes have
+// just written waits for them to finish.
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
                         std::size_t count) {
@@ -104,7 +127,9 @@ inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
     if ((i + 1) * lanes <= count) {
       v[first + i] = Ops::load(from + i * lanes);
     } else if (i * lanes < count) {
-      v[first + i] = Ops::load_first(from + i * lanes, count - i * lanes);
+      v[first + i] = i == 0
+                         ? Ops::load_first(from, count)
+                         : Ops::load_tail(from + i * lanes, count - i * lanes);
     } else {
       v[first + i] = Ops::load_first(from, 0);
     }
@@ -112,8 +137,10 @@ inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
 }
 
 // Stores the first `count` values of the `width` vectors from v[first] to
-// to[0, count), writing nothing past it: whole vectors whole, the last part
-// of one by its lanes. The branches hang on the count alone, which a level
+// to[0, count), writing nothing past it: whole vectors whole, and the last
+// part of one as a whole vector ending at the count, which writes the
+// vector before's last values again; only a count below one vector is
+// written by its lanes. The branches hang on the count alone, which a level
 // of the recursion repeats.
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
@@ -122,25 +149,39 @@ inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
   unrolled<width>([&](std::size_t i) {
     if ((i + 1) * lanes <= count) {
       Ops::store(to + i * lanes, v[first + i]);
+    } else if (i == 0) {
+      Ops::store_first(to, v[first], count);
     } else if (i * lanes < count) {
-      Ops::store_first(to + i * lanes, v[first + i], count - i * lanes);
+      Ops::store_tail(to + i * lanes, v[first + i - 1], v[first + i],
+                      count - i * lanes);
     }
   });
 }
 
 // Sorts values[0, count), count at most size * lanes, in `size` vectors;
-// the padding past the count is not written back.
-template <class Ops, std::size_t size>
+// the padding past the count is not written back. The values the count
+// leaves in the last vector are at most last_group, so the lanes past its
+// first group are padding, already in order: its lanes are sorted only in
+// groups of last_group.
+template <class Ops, std::size_t size, std::size_t last_group>
 void sort_vectors(Value *values, std::size_t count) {
   typename Ops::Vector v[size];
   load_values<Ops, 0, size>(v, values, count);
-  unrolled<size>([&](std::size_t i) { v[i] = Ops::sort_lanes(v[i]); });
+  unrolled<size>([&](auto i) {
+    constexpr std::size_t group =
+        decltype(i)::value + 1 == size ? last_group : Ops::lanes;
+    v[i] = Ops::template sort_lanes<group>(v[i]);
+  });
   merge_runs<Ops, 1, 0>(v);
   store_values<Ops, 0, size>(values, v, count);
 }
 
 // A block sort (see Block_Function), in the fewest vectors that hold the
-// count: a power of two of them, `size` or more.
+// count: a power of two of them, `size` or more, the lanes of the last
+// sorted in groups no larger than the values it holds need, down to a
+// quarter of a vector. The halving of a call's count leaves blocks of any
+// count, and a network for a whole vector that sorts a few values spends
+// most of its levels on padding: at 10^7 values the blocks hold 19 or 20.
 template <class Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
@@ -153,7 +194,15 @@ void sort_block(Value *values, std::size_t count) {
       return;
     }
   }
-  sort_vectors<Ops, size>(values, count);
+  constexpr std::size_t lanes = Ops::lanes;
+  const std::size_t last = count - (size - 1) * lanes;
+  if (last <= lanes / 4) {
+    sort_vectors<Ops, size, (lanes / 4 < 2 ? 2 : lanes / 4)>(values, count);
+  } else if (last <= lanes / 2) {
+    sort_vectors<Ops, size, lanes / 2>(values, count);
+  } else {
+    sort_vectors<Ops, size, lanes>(values, count);
+  }
 }
 
 // Merges left[0, left_count) and right[0, right_count), each at most

@@ -1,6 +1,6 @@
 // The merge of Merge_Sort on 8 lanes of AVX2: a bitonic merging network
-// takes 8 values at a time, and two independent parts of the merge run in
-// lock step.
+// takes 8 values at a time, and independent parts of the merge run in lock
+// step.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,31 @@ struct Avx2_Ops {
     _mm256_maskstore_epi32(to, first_lanes(count), v);
   }
 
+  static Vector load_tail(const Value *from, std::size_t count) {
+    const Vector read = load(from + count - lanes);
+    const Vector shift =
+        _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                         _mm256_set1_epi32(static_cast<int>(lanes - count)));
+    return _mm256_blendv_epi8(_mm256_set1_epi32(network_padding),
+                              _mm256_permutevar8x32_epi32(read, shift),
+                              first_lanes(count));
+  }
+
+  // Lane j of the vector written is lane count + j of `before` while that
+  // is a lane, then lane count + j - 8 of v; the permutes take the index
+  // modulo 8.
+  static void store_tail(Value *to, Vector before, Vector v,
+                         std::size_t count) {
+    const Vector shift =
+        _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                         _mm256_set1_epi32(static_cast<int>(count)));
+    const Vector from_before = first_lanes(lanes - count);
+    store(to + count - lanes,
+          _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v, shift),
+                             _mm256_permutevar8x32_epi32(before, shift),
+                             from_before));
+  }
+
   static Vector min(Vector a, Vector b) { return _mm256_min_epi32(a, b); }
   static Vector max(Vector a, Vector b) { return _mm256_max_epi32(a, b); }
 
@@ -66,15 +91,70 @@ struct Avx2_Ops {
     return sort_bitonic_fours(v);
   }
 
-  // A bitonic sort of the 8 lanes: sorted pairs, then fours, then all
-  // eight, each merge comparing lane i with its mirror in the group (the
-  // lower half of a group against the upper reversed), then halving.
-  static Vector sort_lanes(Vector v) {
+  // A bitonic sort of each group of lanes: sorted pairs, then fours, then
+  // all eight, up to the group, each merge comparing lane i with its mirror
+  // in the group (the lower half of a group against the upper reversed),
+  // then halving.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    static_assert(group >= 2 && group <= lanes && (group & (group - 1)) == 0);
     v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
-    v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x1B));
-    v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
-    v = exchange<0xF0>(v, reverse(v));
-    return sort_bitonic_fours(v);
+    if constexpr (group >= 4) {
+      v = exchange<0xCC>(v, _mm256_shuffle_epi32(v, 0x1B));
+      v = exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
+    }
+    if constexpr (group >= 8) {
+      v = exchange<0xF0>(v, reverse(v));
+      v = sort_bitonic_fours(v);
+    }
+    return v;
+  }
+
+  // Sorts the 16 values of low and high as a bitonic merge does after its
+  // first level, each level's pairs lined up lane by lane between two
+  // vectors: a 128-bit permute pairs values 4 apart, a 64-bit interleave 2
+  // apart, a 32-bit one 1 apart, each level two shuffles and a min and a
+  // max for 8 pairs, against a shuffle, a min, a max and a blend for 4
+  // pairs in one vector. Then lane j of the first vector's 128-bit block k
+  // holds place 8k + {0, 4, 2, 6}[j], the second vector's the place after
+  // it, and two permutes and a blend for each gives its lanes in order.
+  template <bool descending>
+  static void sort_bitonic_pair(Vector &low, Vector &high) {
+    Vector a = _mm256_permute2x128_si256(low, high, 0x20);
+    Vector b = _mm256_permute2x128_si256(low, high, 0x31);
+    exchange_pair(a, b);
+    Vector c = _mm256_unpacklo_epi64(a, b);
+    Vector d = _mm256_unpackhi_epi64(a, b);
+    exchange_pair(c, d);
+    a = interleave_odd_even<_MM_SHUFFLE(2, 0, 2, 0)>(c, d);
+    b = interleave_odd_even<_MM_SHUFFLE(3, 1, 3, 1)>(c, d);
+    exchange_pair(a, b);
+    const Vector low_lanes = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3);
+    low = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, low_lanes),
+                             _mm256_permutevar8x32_epi32(b, low_lanes), 0xAA);
+    if constexpr (descending) {
+      const Vector high_lanes = _mm256_setr_epi32(7, 7, 5, 5, 6, 6, 4, 4);
+      high =
+          _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, high_lanes),
+                             _mm256_permutevar8x32_epi32(a, high_lanes), 0xAA);
+    } else {
+      const Vector high_lanes = _mm256_setr_epi32(4, 4, 6, 6, 5, 5, 7, 7);
+      high =
+          _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, high_lanes),
+                             _mm256_permutevar8x32_epi32(b, high_lanes), 0xAA);
+    }
+  }
+
+  static void exchange_pair(Vector &a, Vector &b) {
+    const Vector lower = min(a, b);
+    b = max(a, b);
+    a = lower;
+  }
+
+  // Two lanes of each 128 bits of a, then the same two of b: the even
+  // ones or the odd ones, as `pick` says.
+  template <int pick> static Vector interleave_odd_even(Vector a, Vector b) {
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a),
+                                                 _mm256_castsi256_ps(b), pick));
   }
 
   // Each pair of lanes that `other` brings together, the maximum to the

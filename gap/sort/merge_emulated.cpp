@@ -30,6 +30,16 @@ struct Emulated_Ops {
     std::copy_n(v.begin(), count, to);
   }
 
+  static Vector load_tail(const Value *from, std::size_t count) {
+    return load_first(from, count);
+  }
+
+  static void store_tail(Value *to, const Vector &before, const Vector &v,
+                         std::size_t count) {
+    std::copy_n(before.begin() + count, lanes - count, to + count - lanes);
+    std::copy_n(v.begin(), count, to);
+  }
+
   static Vector min(const Vector &a, const Vector &b) {
     Vector v;
     for (std::size_t i = 0; i != lanes; ++i) {
@@ -66,10 +76,21 @@ struct Emulated_Ops {
     return v;
   }
 
-  // Any order of the lanes ascending; the vector kernels' lane networks are
-  // tested through the block sorts they run.
-  static Vector sort_lanes(Vector v) {
-    std::sort(v.begin(), v.end());
+  template <bool descending>
+  static void sort_bitonic_pair(Vector &low, Vector &high) {
+    low = sort_bitonic(low);
+    high = sort_bitonic(high);
+    if constexpr (descending) {
+      high = reverse(high);
+    }
+  }
+
+  // Each group of lanes ascending, in any order; the vector kernels' lane
+  // networks are tested through the block sorts they run.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    for (auto from = v.begin(); from != v.end(); from += group) {
+      std::sort(from, from + group);
+    }
     return v;
   }
 };

@@ -58,6 +58,41 @@ struct Neon_Ops {
     }
   }
 
+  // The read ends at the count; vextq_s32 shifts its values down to the
+  // first lanes and brings padding in above them.
+  static Vector load_tail(const Value *from, std::size_t count) {
+    const Vector read = load(from + count - lanes);
+    const Vector padding = vdupq_n_s32(network_padding);
+    switch (count) {
+    case 1:
+      return vextq_s32(read, padding, 3);
+    case 2:
+      return vextq_s32(read, padding, 2);
+    case 3:
+      return vextq_s32(read, padding, 1);
+    default:
+      return read;
+    }
+  }
+
+  static void store_tail(Value *to, Vector before, Vector v,
+                         std::size_t count) {
+    Value *const end = to + count - lanes;
+    switch (count) {
+    case 1:
+      store(end, vextq_s32(before, v, 1));
+      return;
+    case 2:
+      store(end, vextq_s32(before, v, 2));
+      return;
+    case 3:
+      store(end, vextq_s32(before, v, 3));
+      return;
+    default:
+      store(end, v);
+    }
+  }
+
   static Vector min(Vector a, Vector b) { return vminq_s32(a, b); }
   static Vector max(Vector a, Vector b) { return vmaxq_s32(a, b); }
 
@@ -72,11 +107,39 @@ struct Neon_Ops {
     return exchange_pairs(exchange_halves(v, vextq_s32(v, v, 2)));
   }
 
-  // A bitonic sort of the 4 lanes: sorted pairs, then the lower pair against
-  // the upper reversed, then each pair again.
-  static Vector sort_lanes(Vector v) {
+  // A bitonic sort of each group of lanes: sorted pairs, then, for the
+  // whole vector, the lower pair against the upper reversed, then each pair
+  // again.
+  template <std::size_t group> static Vector sort_lanes(Vector v) {
+    static_assert(group == 2 || group == 4);
     v = exchange_pairs(v);
-    return exchange_pairs(exchange_halves(v, reverse(v)));
+    if constexpr (group == 4) {
+      v = exchange_pairs(exchange_halves(v, reverse(v)));
+    }
+    return v;
+  }
+
+  // Sorts the 8 values of low and high as a bitonic merge does after its
+  // first level, each level's pairs lined up lane by lane between two
+  // vectors: the halves of the two pair values 2 apart, a transpose of
+  // lanes 1 apart, and a zip puts them back in order.
+  template <bool descending>
+  static void sort_bitonic_pair(Vector &low, Vector &high) {
+    Vector a = vcombine_s32(vget_low_s32(low), vget_low_s32(high));
+    Vector b = vcombine_s32(vget_high_s32(low), vget_high_s32(high));
+    Vector smaller = min(a, b);
+    Vector larger = max(a, b);
+    a = vtrn1q_s32(smaller, larger);
+    b = vtrn2q_s32(smaller, larger);
+    smaller = min(a, b);
+    larger = max(a, b);
+    low = vzip1q_s32(smaller, larger);
+    if constexpr (descending) {
+      const Vector falling_pairs = vzip2q_s32(larger, smaller);
+      high = vextq_s32(falling_pairs, falling_pairs, 2);
+    } else {
+      high = vzip2q_s32(smaller, larger);
+    }
   }
 
   // Lanes 0 and 1 against the lanes of `other` that it brings to them, the

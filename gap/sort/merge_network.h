@@ -10,7 +10,15 @@
 //   min(a, b), max(a, b)       lane by lane;
 //   reverse(v)                 v's lanes in reverse order;
 //   sort_bitonic(v)            v ascending, given that it is bitonic (it
-//                              rises, then falls).
+//                              rises, then falls);
+//   sort_bitonic_pair<descending>(low, high)
+//                              low ascending, and high descending or
+//                              ascending, given that each is bitonic and
+//                              every value of low is at most every value of
+//                              high: the two halves of one merge, sorted
+//                              together, so that each compare-exchange level
+//                              pairs the lanes of two vectors and needs no
+//                              blend.
 // A kernel whose Ops need instructions beyond the baseline includes this
 // file inside the target region that compiles its functions for them, after
 // every other header, so that only the driver and the Ops are compiled for
@@ -36,12 +44,17 @@ inline constexpr Value network_padding = INT32_MAX;
 
 namespace network {
 
-// The merge is split into this many parts of equal output, merged in lock
-// step. One part alone waits, block after block, on its network's latency
-// (15 to 20 cycles through the compare-exchange levels); independent parts
-// fill those cycles. Two are fastest: the state of three or four no longer
-// fits the registers.
-constexpr std::size_t part_count = 2;
+// The merge is split into parts of equal output, merged in lock step. One
+// part alone waits, block after block, on its network's latency (15 to 20
+// cycles through the compare-exchange levels); independent parts fill those
+// cycles. Each part ends alone, though, through steps that branch on every
+// block, so short merges take few parts and long ones more.
+constexpr std::size_t few_parts = 2;
+constexpr std::size_t many_parts = 4;
+
+// Merges of at least this many values take many_parts: the cost of ending
+// the extra parts is then small beside the cycles they fill.
+constexpr std::size_t many_parts_min = 2048;
 
 // A part's rest, once one of its runs is used up, goes through the network
 // up to this many values, and is merged by a scalar merge and copied
@@ -52,7 +65,8 @@ template <class Ops> constexpr std::size_t vector_rest_max = 4 * Ops::lanes;
 
 // One part of the merge: what is left of its stretch of each run, how many
 // values it has still to write and where, and the `lanes` values read but
-// not yet written, which every value written so far is at most.
+// not yet written, which every value written so far is at most, held
+// descending (see merge_block).
 template <class Ops> struct Part {
   const Value *left;
   std::size_t left_rest;
@@ -63,20 +77,20 @@ template <class Ops> struct Part {
   typename Ops::Vector kept;
 };
 
-// Merges the ascending blocks `kept` and `incoming`: returns the `lanes`
-// smaller values ascending and leaves the `lanes` larger in `kept`,
-// ascending. Reversing `incoming` makes the values bitonic; one
-// compare-exchange level splits them into two bitonic halves, every value of
-// the lower at most every value of the upper. Only `kept` carries from block
-// to block, so the reversal of the freshly loaded block stays off that
-// chain.
+// Merges the block `kept`, descending, and the block `incoming`, ascending:
+// returns the `lanes` smaller values ascending and leaves the `lanes` larger
+// in `kept`, descending. The incoming block followed by the kept one rises,
+// then falls: one compare-exchange level, lane by lane, splits it into two
+// bitonic halves, every value of the lower at most every value of the
+// upper, and the two are sorted together. Carried descending, the kept
+// block needs no reversal of the next block read.
 template <class Ops>
 inline typename Ops::Vector merge_block(typename Ops::Vector &kept,
                                         typename Ops::Vector incoming) {
-  const typename Ops::Vector reversed = Ops::reverse(incoming);
-  const typename Ops::Vector lower = Ops::min(kept, reversed);
-  kept = Ops::sort_bitonic(Ops::max(kept, reversed));
-  return Ops::sort_bitonic(lower);
+  typename Ops::Vector lower = Ops::min(kept, incoming);
+  kept = Ops::max(kept, incoming);
+  Ops::template sort_bitonic_pair<true>(lower, kept);
+  return lower;
 }
 
 // Starts a part on left[0, left_count) and right[0, right_count) by reading
@@ -92,13 +106,13 @@ inline Part<Ops> start(const Value *left, std::size_t left_count,
           right_count,
           out,
           left_count + right_count,
-          Ops::load_first(left, first)};
+          Ops::reverse(Ops::load_first(left, first))};
 }
 
 // How many steps every part can take before a run of one of them has less
 // than a block left: a step reads one block from one run, so a part whose
 // shorter run holds k whole blocks takes at least k steps.
-template <class Ops>
+template <class Ops, std::size_t part_count>
 inline std::size_t steps_ahead(const std::array<Part<Ops>, part_count> &parts) {
   std::size_t steps = SIZE_MAX;
   for (const Part<Ops> &part : parts) {
@@ -154,7 +168,7 @@ template <class Ops> struct Stepper {
 };
 
 // Steps every part `steps` times in lock step; see Stepper.
-template <class Ops>
+template <class Ops, std::size_t part_count>
 inline void step_all(std::array<Part<Ops>, part_count> &parts,
                      std::size_t steps) {
   std::array<Stepper<Ops>, part_count> steppers;
@@ -197,7 +211,7 @@ template <class Ops> void finish(Part<Ops> &part) {
   std::size_t rest_count = part.left_rest + part.right_rest;
   if (rest_count > vector_rest_max<Ops>) {
     Value kept[lanes];
-    Ops::store(kept, part.kept);
+    Ops::store(kept, Ops::reverse(part.kept));
     merge_rest(kept, part.out_rest - rest_count, rest, rest_count, part.out);
     return;
   }
@@ -212,18 +226,18 @@ template <class Ops> void finish(Part<Ops> &part) {
     part.out += written;
     part.out_rest -= written;
   }
-  Ops::store_first(part.out, part.kept, part.out_rest);
+  Ops::store_first(part.out, Ops::reverse(part.kept), part.out_rest);
 }
 
-// A merge kernel (see Merge_Function): splits the output into part_count
-// stretches of equal length, finds where each begins in the runs, and
-// merges the parts in lock step, as many steps at a time as every part has
-// whole blocks for in both runs, until one has not; then ends each part
-// alone.
-template <class Ops>
-inline void merge_network(const Value *left, std::size_t left_count,
-                          const Value *right, std::size_t right_count,
-                          Value *out) {
+// Merges as a merge kernel does (see Merge_Function) in part_count parts:
+// splits the output into part_count stretches of equal length, finds where
+// each begins in the runs, and merges the parts in lock step, as many steps
+// at a time as every part has whole blocks for in both runs, until one has
+// not; then ends each part alone.
+template <class Ops, std::size_t part_count>
+inline void merge_parts(const Value *left, std::size_t left_count,
+                        const Value *right, std::size_t right_count,
+                        Value *out) {
   const std::size_t total = left_count + right_count;
   std::array<Part<Ops>, part_count> parts{};
   std::size_t from_left = 0;
@@ -244,6 +258,18 @@ inline void merge_network(const Value *left, std::size_t left_count,
   }
   for (Part<Ops> &part : parts) {
     finish(part);
+  }
+}
+
+// A merge kernel (see Merge_Function), in few or many parts by its length.
+template <class Ops>
+inline void merge_network(const Value *left, std::size_t left_count,
+                          const Value *right, std::size_t right_count,
+                          Value *out) {
+  if (left_count + right_count < many_parts_min) {
+    merge_parts<Ops, few_parts>(left, left_count, right, right_count, out);
+  } else {
+    merge_parts<Ops, many_parts>(left, left_count, right, right_count, out);
   }
 }
 

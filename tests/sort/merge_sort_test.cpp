@@ -157,13 +157,20 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 }
 
 // Two runs as a call's halves are (the right one as long or one longer),
-// merged straight by the kernel: every way the runs can overlap.
+// merged straight by the kernel: every way the runs can overlap, at a few
+// short lengths, at every length from a call just too large for the small
+// merge to one past where the vector merges split into more parts (so that
+// each part ends at every place in a block), and at a longer one.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
   if (kernel().merge == gap::detail::merge_scalar) {
     GTEST_SKIP() << "the scalar merge is the reference itself";
   }
   std::mt19937 random(7);
-  for (const std::size_t left_count : {1, 2, 15, 16, 17, 31, 64, 129, 1000}) {
+  std::vector<std::size_t> left_counts = {1, 2, 15, 16, 17, 31, 64, 3000};
+  for (std::size_t count = 120; count <= 1100; ++count) {
+    left_counts.push_back(count);
+  }
+  for (const std::size_t left_count : left_counts) {
     for (const std::size_t extra : {0, 1}) {
       for (const Value spread : {2, 1000, highest}) {
         std::uniform_int_distribution<Value> values(-spread, spread);
