@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gap/text/diagnostic.h"
+#include "tests/text/utf8_of.h"
 
 namespace {
 
@@ -198,23 +199,6 @@ TEST(Diagnostic, QuoteNameAsPowerShellDoes) {
   }
 }
 
-// The UTF-8 bytes of the scalar value `c`.
-std::string utf8(std::uint32_t c) {
-  const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
-  if (c < 0x80) {
-    return {byte(c)};
-  }
-  if (c < 0x800) {
-    return {byte(0xc0 | c >> 6), byte(0x80 | (c & 0x3f))};
-  }
-  if (c < 0x10000) {
-    return {byte(0xe0 | c >> 12), byte(0x80 | ((c >> 6) & 0x3f)),
-            byte(0x80 | (c & 0x3f))};
-  }
-  return {byte(0xf0 | c >> 18), byte(0x80 | ((c >> 12) & 0x3f)),
-          byte(0x80 | ((c >> 6) & 0x3f)), byte(0x80 | (c & 0x3f))};
-}
-
 // The ends of each run of Unicode's controls, format characters, separators,
 // default-ignorable code points and noncharacters are escaped, every byte of
 // them, so that the message holds only ASCII; their neighbours show as they
@@ -235,18 +219,18 @@ TEST(Diagnostic, QuoteNameEscapesHiddenCharactersOnly) {
       0x1fffd, 0x20000, 0xf0000, 0x10fffd};
   for (const std::uint32_t c : hidden) {
     const std::string text =
-        gap::quote_name("a" + utf8(c), gap::NameQuoting::shell);
+        gap::quote_name("a" + utf8_of(c), gap::NameQuoting::shell);
     EXPECT_EQ(text.substr(0, 5), "'a'$'") << std::hex << c;
     EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                             [](char b) { return b >= 0x20 && b < 0x7f; }))
         << std::hex << c << ": " << gap::quote(text);
-    EXPECT_EQ(gap::quote_name("a" + utf8(c), gap::NameQuoting::powershell)
+    EXPECT_EQ(gap::quote_name("a" + utf8_of(c), gap::NameQuoting::powershell)
                   .substr(0, 5),
               "\"a`u{")
         << std::hex << c;
   }
   for (const std::uint32_t c : shown) {
-    const std::string name = "a" + utf8(c);
+    const std::string name = "a" + utf8_of(c);
     EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::shell), name)
         << std::hex << c;
     EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::powershell), name)
