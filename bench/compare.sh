@@ -6,8 +6,8 @@
 # value file of COUNT values (default 10^7, one a line) in each SHAPE
 # (default: random narrow sorted reversed duplicates; make_values.py),
 # checks that every program prints gapfind's result, times them with
-# hyperfine ($RUNS runs each, default 5, after one warm-up, the programs
-# taking turns) and prints gapfind's median time as a fraction of each
+# hyperfine ($RUNS runs each, default 5, after one warm-up, one program's
+# runs after another's) and prints gapfind's median time as a fraction of each
 # peer's, one row a shape: below 1, gapfind is faster. The peers:
 #   iostream + std::sort         naive_sort.cpp
 #   hand parsing + std::sort     peers/hand_sort.cpp
