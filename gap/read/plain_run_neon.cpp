@@ -87,6 +87,26 @@ struct Neon_Ops {
             mask(chunk, line_feeds)};
   }
 
+  // The 16 bytes from `start`, read only after byte index `cut`, the end
+  // of the token before: each byte less '0', and all ones where it is a
+  // digit or a minus sign after the cut.
+  struct Window {
+    uint8x16_t values;
+    uint8x16_t digit;
+    uint8x16_t minus;
+  };
+
+  static Window window_at(const char *start, int8x16_t cut) {
+    const int8x16_t index = {0, 1, 2,  3,  4,  5,  6,  7,
+                             8, 9, 10, 11, 12, 13, 14, 15};
+    const uint8x16_t bytes =
+        vld1q_u8(reinterpret_cast<const std::uint8_t *>(start));
+    const uint8x16_t after = vcgtq_s8(index, cut);
+    const uint8x16_t values = vsubq_u8(bytes, vdupq_n_u8('0'));
+    return {values, vandq_u8(after, vcltq_u8(values, vdupq_n_u8(10))),
+            vandq_u8(after, vceqq_u8(bytes, vdupq_n_u8('-')))};
+  }
+
   // One token's 16-byte lane, ending at its last digit: in `digits` each
   // byte's digit, counting only the digits after the end of the token
   // before (`cut` is that end's byte index in the lane, which may be below
@@ -106,41 +126,29 @@ struct Neon_Ops {
   // other than zero (the value is out of range) and 2 where their byte 0 is
   // a digit (a token too long for them too).
   template <bool long_tokens> static Lane lane(const char *end, int8x16_t cut) {
-    const int8x16_t index = {0, 1, 2,  3,  4,  5,  6,  7,
-                             8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t bytes = vld1q_u8(
-        reinterpret_cast<const std::uint8_t *>(end - plain_run::lane_bytes));
-    const uint8x16_t after = vcgtq_s8(index, cut);
-    const uint8x16_t values = vsubq_u8(bytes, vdupq_n_u8('0'));
-    const uint8x16_t keep = vandq_u8(after, vcltq_u8(values, vdupq_n_u8(10)));
-    const uint8x16_t minus = vandq_u8(
-        vandq_u8(after, vceqq_u8(bytes, vdupq_n_u8('-'))), vdupq_n_u8(1));
+    const Window window = window_at(end - plain_run::lane_bytes, cut);
+    const uint8x16_t minus = vandq_u8(window.minus, vdupq_n_u8(1));
     if constexpr (long_tokens) {
-      return {vandq_u8(keep, values),
+      return {vandq_u8(window.digit, window.values),
               vaddvq_u8(minus) +
                   prefix_flags(
                       end, vqaddq_s8(cut, vdupq_n_s8(plain_run::lane_bytes)))};
     } else {
-      return {vandq_u8(keep, values),
-              vaddvq_u8(minus) + (vgetq_lane_u8(keep, 0) & 2U)};
+      return {vandq_u8(window.digit, window.values),
+              vaddvq_u8(minus) + (vgetq_lane_u8(window.digit, 0) & 2U)};
     }
   }
 
   // The flags of the 16 bytes before a lane ending at `end`, `cut` being the
   // byte index there of the end of the token before.
   static unsigned prefix_flags(const char *end, int8x16_t cut) {
-    const int8x16_t index = {0, 1, 2,  3,  4,  5,  6,  7,
-                             8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t bytes = vld1q_u8(
-        reinterpret_cast<const std::uint8_t *>(end - plain_run::long_reach));
-    const uint8x16_t after = vcgtq_s8(index, cut);
-    const uint8x16_t values = vsubq_u8(bytes, vdupq_n_u8('0'));
-    const uint8x16_t keep = vandq_u8(after, vcltq_u8(values, vdupq_n_u8(10)));
+    const Window window = window_at(end - plain_run::long_reach, cut);
     const uint8x16_t nonzero =
-        vandq_u8(vandq_u8(keep, vtstq_u8(values, values)), vdupq_n_u8(2));
-    const uint8x16_t minus = vandq_u8(
-        vandq_u8(after, vceqq_u8(bytes, vdupq_n_u8('-'))), vdupq_n_u8(1));
-    return vaddvq_u8(vaddq_u8(nonzero, minus)) + (vgetq_lane_u8(keep, 0) & 2U);
+        vandq_u8(vandq_u8(window.digit, vtstq_u8(window.values, window.values)),
+                 vdupq_n_u8(2));
+    const uint8x16_t minus = vandq_u8(window.minus, vdupq_n_u8(1));
+    return vaddvq_u8(vaddq_u8(nonzero, minus)) +
+           (vgetq_lane_u8(window.digit, 0) & 2U);
   }
 
   // The digits of two lanes, 16 each, as the two 8-digit halves of each
