@@ -1,5 +1,6 @@
-// The memory budget read from made-up trees of /proc and control group
-// files, one per row, and from the system's own.
+// The memory budget: on Linux, read from made-up trees of /proc and
+// control group files, one per row, and from the system's own; on Windows,
+// under a job's memory limit.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,18 @@
 
 #include "gap/platform/memory_budget.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+#ifdef __linux__
+
+using Files = std::map<std::string, std::string>;
 
 // 1000 MiB the system can free and 24 MiB of free swap.
 const std::string meminfo = "MemTotal:        4096000 kB\n"
@@ -210,5 +218,40 @@ TEST(MemoryBudget, SystemsOwnIsFoundAndWithinMeminfo) {
   EXPECT_GT(*budget, 0U);
   EXPECT_LE(*budget, available + swap + 256 * MiB);
 }
+#endif
+
+#ifdef _WIN32
+// The process joins a job that caps each of its processes' commit: the
+// budget is at most what the cap leaves. Each test runs in a process of its
+// own, so the cap outlives this one alone.
+TEST(MemoryBudget, JobsProcessLimitBoundsIt) {
+  constexpr std::uint64_t cap = 1024 * MiB;
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  ASSERT_NE(job, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+  limits.ProcessMemoryLimit = cap;
+  ASSERT_NE(SetInformationJobObject(job, JobObjectExtendedLimitInformation,
+                                    &limits, sizeof limits),
+            0);
+  if (AssignProcessToJobObject(job, GetCurrentProcess()) == 0) {
+    GTEST_SKIP() << "this process cannot join a job (error " << GetLastError()
+                 << ")";
+  }
+  const auto budget = gap::detail::memory_budget();
+  ASSERT_TRUE(budget.has_value()); // the system's commit, at least
+  EXPECT_GT(*budget, 0U);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION kept{};
+  ASSERT_NE(QueryInformationJobObject(nullptr,
+                                      JobObjectExtendedLimitInformation, &kept,
+                                      sizeof kept, nullptr),
+            0);
+  if ((kept.BasicLimitInformation.LimitFlags &
+       JOB_OBJECT_LIMIT_PROCESS_MEMORY) == 0) {
+    GTEST_SKIP() << "the system keeps no job memory limits (as Wine)";
+  }
+  EXPECT_LT(*budget, cap);
+}
+#endif
 
 } // namespace
