@@ -47,6 +47,9 @@ std::string file_reason(const Error &error) {
       return "out of memory";
     }
     return "out of memory for " + std::to_string(error.expected) + " values";
+  case Fault::no_temporary_file:
+    return "out of memory for " + std::to_string(error.expected) +
+           " values, and no temporary file: " + std::strerror(error.os_error);
   default:
     return "unknown error";
   }
