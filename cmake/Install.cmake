@@ -16,6 +16,7 @@ include(GNUInstallDirs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/NEWS.md"
   "${PROJECT_SOURCE_DIR}/README.md"
+  "${PROJECT_SOURCE_DIR}/windows/README.txt.in"
   "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
@@ -32,22 +33,15 @@ if(WIN32)
     file(WRITE "${staged}/${name}.txt" "${content}")
   endforeach()
 
-  # README.txt: the sections of README.md for a Windows user, as plain text.
-  set(readme_txt "${PROJECT_BINARY_DIR}/README.txt")
-  set(readme_sections "Running on Windows|The value file|Diagnostics")
-  set(readme_left_out "File names on Linux")
-  add_custom_command(OUTPUT "${readme_txt}"
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
-      -DOUTPUT=${readme_txt} -DVERSION=${PROJECT_VERSION}
-      "-DSECTIONS=${readme_sections}" "-DLEAVE_OUT=${readme_left_out}"
-      -P ${PROJECT_SOURCE_DIR}/cmake/ReadmeText.cmake
-    DEPENDS README.md cmake/ReadmeText.cmake
-    COMMENT "Writing README.txt from README.md" VERBATIM)
-  add_custom_target(readme_txt ALL DEPENDS "${readme_txt}")
+  # README.txt: the Windows user's own text, naming this release's zip.
+  file(READ "${PROJECT_SOURCE_DIR}/windows/README.txt.in" content)
+  string(CONFIGURE "${content}" content @ONLY)
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE "${staged}/README.txt" "${content}")
 
   install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION .)
-  install(FILES "${readme_txt}" "${staged}/NEWS.txt" "${staged}/LICENSE.txt"
-    DESTINATION .)
+  install(FILES "${staged}/README.txt" "${staged}/NEWS.txt"
+    "${staged}/LICENSE.txt" DESTINATION .)
   install(FILES examples/values.txt DESTINATION examples)
   set(gapfind_installed_files ${programs} README.txt NEWS.txt LICENSE.txt
     examples/values.txt)
