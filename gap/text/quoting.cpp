@@ -38,6 +38,93 @@ bool is_powershell_double_quote(char32_t c) {
   return c == '"' || (c >= 0x201c && c <= 0x201e);
 }
 
+// The dashes PowerShell takes as the hyphen that starts a parameter or an
+// operator: the hyphen-minus, the en dash, the em dash and the horizontal
+// bar.
+bool is_powershell_dash(char32_t c) {
+  return c == '-' || (c >= 0x2013 && c <= 0x2015);
+}
+
+// The printable characters outside ASCII that PowerShell takes as white
+// space between arguments: the no-break space and Unicode's other space
+// separators. (It does so with U+0085 too, a control, which is escaped.)
+bool is_powershell_space(char32_t c) {
+  return c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) ||
+         c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// An ASCII letter in lower case, any other byte as it is.
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether PowerShell reads the bare word `word` as a number literal, of
+// either version: decimal, with a fraction and an exponent, hexadecimal or
+// binary, with a type suffix and a multiplier, as in 007, .5, 1e3, 0x10,
+// 0b101, 10l, 1kb. Such a word is passed on as the number's own digits (7
+// for 007, 1024 for 1kb), so a name that is one is quoted.
+bool is_powershell_number(std::string_view word) {
+  std::size_t i = 0;
+  const auto at = [word](std::size_t k) {
+    return k < word.size() ? ascii_lower(word[k]) : '\0';
+  };
+  const auto skip = [&i, &at](std::string_view allowed) {
+    const std::size_t start = i;
+    while (at(i) != '\0' && allowed.find(at(i)) != std::string_view::npos) {
+      ++i;
+    }
+    return i - start;
+  };
+  static constexpr std::string_view digits = "0123456789";
+  if (at(0) == '+') {
+    ++i;
+  }
+  if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'b')) {
+    const bool hex = at(i + 1) == 'x';
+    i += 2;
+    if (skip(hex ? "0123456789abcdef" : "01") == 0) {
+      return false;
+    }
+  } else {
+    std::size_t mantissa = skip(digits);
+    if (at(i) == '.') {
+      ++i;
+      mantissa += skip(digits);
+    }
+    if (mantissa == 0) {
+      return false;
+    }
+    if (at(i) == 'e') {
+      ++i;
+      if (at(i) == '+' || at(i) == '-') {
+        ++i;
+      }
+      if (skip(digits) == 0) {
+        return false;
+      }
+    }
+  }
+  // The longer of two that start alike comes first.
+  static constexpr std::string_view suffixes[] = {"ul", "lu", "uy", "us", "u",
+                                                  "y",  "s",  "l",  "n",  "d"};
+  static constexpr std::string_view multipliers[] = {"kb", "mb", "gb", "tb",
+                                                     "pb"};
+  const auto take = [&i, word](const auto &endings) {
+    for (const std::string_view ending : endings) {
+      std::string_view rest = word.substr(i, ending.size());
+      if (rest.size() == ending.size() &&
+          std::equal(rest.begin(), rest.end(), ending.begin(),
+                     [](char a, char b) { return ascii_lower(a) == b; })) {
+        i += ending.size();
+        return;
+      }
+    }
+  };
+  take(suffixes);
+  take(multipliers);
+  return i == word.size();
+}
+
 // A byte that can only follow the first byte of a UTF-8 character.
 bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
@@ -183,49 +270,71 @@ char32_t character_at(std::string_view name, std::size_t i,
                      : code_point(name, i, length);
 }
 
-// Appends `prefix`, `value` in upper-case hex of at least `digits` digits,
-// and "}".
+// Appends `prefix`, the `digits` lowest hex digits of `value` in upper case,
+// and `suffix`.
 void append_hex(std::string &text, std::string_view prefix, char32_t value,
-                int digits) {
+                int digits, std::string_view suffix) {
   static constexpr char hex[] = "0123456789ABCDEF";
   text += prefix;
-  int shown = digits;
-  while (shown < 8 && (value >> (4 * shown)) != 0) {
-    ++shown;
-  }
-  for (int k = shown - 1; k >= 0; --k) {
+  for (int k = digits - 1; k >= 0; --k) {
     text += hex[(value >> (4 * k)) & 0xf];
   }
-  text += '}';
+  text += suffix;
 }
 
-// The name as a double-quoted string of PowerShell 7: a character to escape
-// as `u{XXXX}, a byte of no valid character as `x{HH}, and each backquote,
-// dollar sign and double quote, which PowerShell would read otherwise, with
-// a backquote before it.
+// Appends the character `c` as a subexpression of a double-quoted string
+// that Windows PowerShell 5.1 reads as PowerShell 7 does, $([char]0xXXXX),
+// one for each of its UTF-16 code units: a [char] holds one unit, and 5.1
+// knows no `u{...}.
+void append_char_casts(std::string &text, char32_t c) {
+  static constexpr std::string_view prefix = "$([char]0x";
+  if (c < 0x10000) {
+    append_hex(text, prefix, c, 4, ")");
+    return;
+  }
+  const char32_t above = c - 0x10000;
+  append_hex(text, prefix, 0xd800 + (above >> 10), 4, ")");
+  append_hex(text, prefix, 0xdc00 + (above & 0x3ff), 4, ")");
+}
+
+// The name as a double-quoted string of PowerShell: each character to escape
+// as append_char_casts writes it, each backquote, dollar sign and double
+// quote, which PowerShell would read otherwise, with a backquote before it.
+// A byte of no valid character can be in no Windows file name, so it is
+// written <0xHH> between the quoted parts, where PowerShell refuses the "<"
+// rather than read some other name.
 std::string powershell_escape(std::string_view name) {
   std::string text = "\"";
+  bool quoted = true;
+  const auto within_quotes = [&text, &quoted](bool within) {
+    if (quoted != within) {
+      text += '"';
+      quoted = within;
+    }
+  };
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t length = printable_length(name, i);
-    if (length != 0) {
-      const char32_t c = character_at(name, i, length);
-      if (c == '`' || c == '$' || is_powershell_double_quote(c)) {
-        text += '`';
-      }
-      text += name.substr(i, length);
-      i += length;
-      continue;
-    }
     const auto byte = static_cast<unsigned char>(name[i]);
     const std::size_t encoded = byte < 0x80 ? 1 : utf8_length(name, i);
+    within_quotes(encoded != 0);
     if (encoded == 0) {
-      append_hex(text, "`x{", byte, 2);
+      append_hex(text, "<0x", byte, 2, ">");
       ++i;
       continue;
     }
-    append_hex(text, "`u{", character_at(name, i, encoded), 4);
-    i += encoded;
+    if (length == 0) {
+      append_char_casts(text, character_at(name, i, encoded));
+      i += encoded;
+      continue;
+    }
+    const char32_t c = character_at(name, i, length);
+    if (c == '`' || c == '$' || is_powershell_double_quote(c)) {
+      text += '`';
+    }
+    text += name.substr(i, length);
+    i += length;
   }
+  within_quotes(true);
   text += '"';
   return text;
 }
@@ -287,14 +396,14 @@ std::string powershell_quote_name(std::string_view name, bool cut) {
       continue;
     }
     const char32_t c = character_at(name, i, length);
-    plain =
-        plain &&
-        (length > 1
-             ? !is_powershell_single_quote(c) && !is_powershell_double_quote(c)
-             : is_powershell_plain_ascii(static_cast<unsigned char>(c)));
+    plain = plain && (i != 0 || !is_powershell_dash(c)) &&
+            (length > 1
+                 ? !is_powershell_single_quote(c) &&
+                       !is_powershell_double_quote(c) && !is_powershell_space(c)
+                 : is_powershell_plain_ascii(static_cast<unsigned char>(c)));
     i += length;
   }
-  if (plain) {
+  if (plain && !is_powershell_number(name)) {
     return std::string(name);
   }
   return printable ? powershell_single_quote(name) : powershell_escape(name);

@@ -41,12 +41,15 @@ inline constexpr NameQuoting native_name_quoting = NameQuoting::shell;
 // noncharacter) written as $'\n' or $'\ooo' outside the quotes.
 //
 // powershell, as PowerShell quotes a literal path: bare when it holds only
-// letters, digits, "+-./:=_\" and valid printable non-ASCII UTF-8 other than
-// PowerShell's curly quotes; otherwise in single quotes, each single quote
+// letters, digits, "+-./:=_\\" and valid printable non-ASCII UTF-8 other than
+// PowerShell's curly quotes and white space, and neither starts with a dash
+// nor is a number literal; otherwise in single quotes, each single quote
 // doubled; and where a control or hidden character or a byte that is not
-// valid UTF-8 needs escaping, in double quotes as PowerShell 7 reads them,
-// each such character written `u{XXXX}, each such byte `x{HH}, and a
-// backquote, dollar sign or double quote with a backquote before it.
+// valid UTF-8 needs escaping, in double quotes as Windows PowerShell 5.1 and
+// PowerShell 7 both read them, each such character written $([char]0xXXXX)
+// per UTF-16 code unit, and a backquote, dollar sign or double quote with a
+// backquote before it; each byte that is not valid UTF-8, which no Windows
+// file name holds, is written <0xHH> outside the quotes.
 std::string quote_name(std::string_view name,
                        NameQuoting quoting = native_name_quoting);
 

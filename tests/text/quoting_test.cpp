@@ -85,7 +85,9 @@ TEST(Quoting, NameAsCoreutilsDo) {
 // backslash or a drive's colon is an ordinary character, a name that needs
 // quoting is single-quoted with each single quote (straight or curly)
 // doubled, and one with characters that cannot be shown is a double-quoted
-// string that PowerShell 7 reads back as the same name.
+// string of [char] casts. A name PowerShell would split, or read as a
+// parameter or a number, is quoted. powershell_reader_test.cpp reads the
+// forms back.
 TEST(Quoting, NameAsPowerShellDoes) {
   using namespace std::string_literals;
   struct Row {
@@ -113,27 +115,47 @@ TEST(Quoting, NameAsPowerShellDoes) {
       {"@list", "'@list'"},
       {"a`b", "'a`b'"},
       {"it's.txt", "'it''s.txt'"},
+      {"-x.txt", "'-x.txt'"},
+      {"\xe2\x80\x93x.txt", "'\xe2\x80\x93x.txt'"}, // en dash
+      {"a-\xe2\x80\x94.txt", "a-\xe2\x80\x94.txt"}, // em dash
+      {"a\xc2\xa0"
+       "b.txt",
+       "'a\xc2\xa0"
+       "b.txt'"}, // no-break space
+      {"a\xe3\x80\x80"
+       "b",
+       "'a\xe3\x80\x80"
+       "b'"}, // ideographic space
+      {"007", "'007'"},
+      {"0x1F", "'0x1F'"},
+      {"+1.5e-3", "'+1.5e-3'"},
+      {"10KB", "'10KB'"},
+      {"2024.txt", "2024.txt"},
+      {"0x1g", "0x1g"},
       {"''", "''''''"},
       {"it\xe2\x80\x99s.txt", "'it\xe2\x80\x99\xe2\x80\x99s.txt'"}, // U+2019
       {"\xe2\x80\x9cq\xe2\x80\x9d", "'\xe2\x80\x9cq\xe2\x80\x9d'"},
-      {"a\nb", "\"a`u{000A}b\""},
-      {"\x1b[31mred", "\"`u{001B}[31mred\""},
-      {"ok.txt\0junk"s, "\"ok.txt`u{0000}junk\""},
+      {"a\nb", "\"a$([char]0x000A)b\""},
+      {"\x1b[31mred", "\"$([char]0x001B)[31mred\""},
+      {"ok.txt\0junk"s, "\"ok.txt$([char]0x0000)junk\""},
       {"a\xe2\x80\xae"
        "b.txt",
-       "\"a`u{202E}b.txt\""},
-      {"\xf3\xa0\x80\x81x", "\"`u{E0001}x\""}, // language tag
-      {"\xc2\x85", "\"`u{0085}\""},            // C1 control: next line
-      {"\xff.txt", "\"`x{FF}.txt\""},
-      {"\xed\xa0\x80", "\"`x{ED}`x{A0}`x{80}\""}, // a surrogate
-      {"$it's`\"\xe2\x80\x9e\t", "\"`$it's```\"`\xe2\x80\x9e`u{0009}\""},
+       "\"a$([char]0x202E)b.txt\""},
+      {"\xf3\xa0\x80\x81x", // language tag, as two UTF-16 units
+       "\"$([char]0xDB40)$([char]0xDC01)x\""},
+      {"\xc2\x85", "\"$([char]0x0085)\""}, // C1 control: next line
+      {"\xff.txt", "\"\"<0xFF>\".txt\""},
+      {"a\xff", "\"a\"<0xFF>\"\""},
+      {"a\xc3\n", "\"a\"<0xC3>\"$([char]0x000A)\""},
+      {"\xed\xa0\x80", "\"\"<0xED><0xA0><0x80>\"\""}, // a surrogate
+      {"$it's`\"\xe2\x80\x9e\t", "\"`$it's```\"`\xe2\x80\x9e$([char]0x0009)\""},
       {std::string(256, 'a'), std::string(256, 'a')},
       {std::string(300, 'a'), "'" + std::string(256, 'a') + "'..."},
       {e_acute_run, "'" + e_acute_run.substr(0, 255) + "'..."},
       {std::string(255, 'x') + "\n",
-       "\"" + std::string(255, 'x') + "`u{000A}\""},
+       "\"" + std::string(255, 'x') + "$([char]0x000A)\""},
       {std::string(255, 'x') + "\n\n",
-       "\"" + std::string(255, 'x') + "`u{000A}\"..."},
+       "\"" + std::string(255, 'x') + "$([char]0x000A)\"..."},
   };
   for (const Row &row : table) {
     EXPECT_EQ(gap::quote_name(row.name, gap::NameQuoting::powershell), row.text)
@@ -144,7 +166,8 @@ TEST(Quoting, NameAsPowerShellDoes) {
 // The ends of each run of Unicode's controls, format characters, separators,
 // default-ignorable code points and noncharacters are escaped, every byte of
 // them, so that the message holds only ASCII; their neighbours show as they
-// are. hidden_characters_test.py holds every code point against Python's
+// are, on Windows quoted where PowerShell takes them as white space.
+// hidden_characters_test.py holds every code point against Python's
 // unicodedata.
 TEST(Quoting, NameEscapesHiddenCharactersOnly) {
   const std::vector<std::uint32_t> hidden = {
@@ -167,15 +190,18 @@ TEST(Quoting, NameEscapesHiddenCharactersOnly) {
                             [](char b) { return b >= 0x20 && b < 0x7f; }))
         << std::hex << c << ": " << gap::quote(text);
     EXPECT_EQ(gap::quote_name("a" + utf8_of(c), gap::NameQuoting::powershell)
-                  .substr(0, 5),
-              "\"a`u{")
+                  .substr(0, 12),
+              "\"a$([char]0x")
         << std::hex << c;
   }
   for (const std::uint32_t c : shown) {
     const std::string name = "a" + utf8_of(c);
     EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::shell), name)
         << std::hex << c;
-    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::powershell), name)
+    // PowerShell splits an argument at a space separator: it is quoted.
+    const bool space = c == 0xa0 || c == 0x200a || c == 0x202f || c == 0x205f;
+    EXPECT_EQ(gap::quote_name(name, gap::NameQuoting::powershell),
+              space ? "'" + name + "'" : name)
         << std::hex << c;
   }
 }
