@@ -131,7 +131,7 @@ string(ASCII 226 128 174 right_to_left_override) # U+202E, as UTF-8
 set(shown_names
   "sub\\missing.txt" "'sub\\missing.txt'" "sub\\missing.txt"
   "it's here.txt" "\"it's here.txt\"" "'it''s here.txt'"
-  "a${right_to_left_override}b.txt" "'a'$'\\342\\200\\256''b.txt'" "\"a`u{202E}b.txt\"")
+  "a${right_to_left_override}b.txt" "'a'$'\\342\\200\\256''b.txt'" "\"a$([char]0x202E)b.txt\"")
 set(row 0)
 while(shown_names)
   list(POP_FRONT shown_names name shell powershell)
