@@ -5,11 +5,12 @@
 # directly in that one. Beside them, the target `dist` makes the source
 # archive gapfind-VERSION.tar.gz of the last commit.
 #
-# Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
-# last commit's time), cpack gives every member that time, written in UTC,
-# and every permission is set here or in cmake/Install.cmake, none taken
-# from the umask, so two builds of one commit give the same bytes in any
-# time zone and under any umask. (This cpack writes the builder's user and
+# All three are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to
+# the last commit's time), cpack gives every member that time, written in
+# UTC, and every permission is set here, in cmake/Install.cmake or by the
+# scripts cpack runs before and after packing, none taken from the umask, so
+# two builds of one commit give the same bytes in any time zone and under
+# any umask. (This cpack writes the builder's user and
 # group ids into a zip, and its members in the order the file system lists
 # them.)
 
