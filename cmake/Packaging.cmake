@@ -47,9 +47,9 @@ else()
   # The control files with the permissions Debian wants (0644), not the
   # umask's.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # The files every install makes and those in Debian's own form
-  # (cmake/Install.cmake), the latter a component that only the .deb
-  # installs.
+  # The files every install makes (the default component) and those in
+  # Debian's own form (the component debian, which only the .deb installs);
+  # see cmake/Install.cmake. Files of any other component stay out.
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
