@@ -58,7 +58,7 @@ check(dev_zero STATUS 2
 # ends within 4 s whatever the programs do.
 set(fifo "${WORK}/values.fifo")
 check(fifo STDOUT "4"
-  COMMAND sh -c [=[mkfifo "$3" || exit
+  COMMAND sh -c [=[rm -f "$3" && mkfifo "$3" || exit
 (printf '2 1 5\n'
  sleep 4) > "$3" 2> /dev/null &
 exec timeout 3 "$1" "$3"]=] sh ${programs} "${fifo}")

@@ -42,10 +42,11 @@ function(check name)
   if(NOT case_STATUS)
     set(case_STATUS 0)
   endif()
+  file(GENERATE OUTPUT "${case}.command" CONTENT "${case_COMMAND}")
   add_test(NAME ${PREFIX}/${name}
     COMMAND ${CMAKE_COMMAND} -DCASE=${case} -DINPUT=${input}
       -DSTATUS=${case_STATUS} -DOUTPUT=${case_OUTPUT_FILE}
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli_case.cmake -- ${case_COMMAND})
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/run_cli_case.cmake)
   set_tests_properties(${PREFIX}/${name} PROPERTIES
     WORKING_DIRECTORY "${case_IN}" LABELS cli DISABLED "${case_DISABLED}"
     FIXTURES_REQUIRED "cli_files;${case_fixtures}")
@@ -67,11 +68,11 @@ string(APPEND long_path "values.txt")
 set(counts 64 1001 5000)
 if(NOT TEST cli_files)
   set(names "${spaced}" "${long_path}")
-  foreach(name IN LISTS scripts)
-    if(name MATCHES "[.]txt$")
-      list(APPEND names "names/${name}")
-    endif()
-  endforeach()
+  set(pairs ${scripts})
+  while(pairs)
+    list(POP_FRONT pairs script name)
+    list(APPEND names "names/${name}")
+  endwhile()
   list(JOIN names "|" names)
   list(JOIN counts "|" counts_text)
   add_test(NAME cli_files
@@ -93,11 +94,11 @@ check(usage STDERR "${usage}" STATUS 1 COMMAND ${gapfind})
 check(result STDOUT "3" COMMAND ${gapfind} values.txt)
 check(crlf_file STDOUT "3" COMMAND ${gapfind} crlf.txt)
 check(extra_arguments STDOUT "3" COMMAND ${gapfind} values.txt missing.txt)
+# A name with spaces can reach gapfind as one argument, but not gapfind_stdin,
+# which reads one word.
 check(spaced_name IN "${files}" STDOUT "4" COMMAND ${gapfind} "${spaced}")
 check(missing_file STATUS 2 STDERR "gapfind: missing.txt: ${no_such_file}"
   COMMAND ${gapfind} missing.txt)
-# A name with spaces can reach gapfind as one argument, but not gapfind_stdin,
-# which reads one word.
 # A name in a message reads as the platform's shell reads it back: a POSIX
 # shell's quoting, or on Windows PowerShell's, where a backslash is an
 # ordinary character. Each row: the name, then how each shows it.

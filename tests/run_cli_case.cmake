@@ -1,29 +1,15 @@
-# Runs one case of the CLI table: the command after `--`, with standard input
-# from INPUT, then checks the exact bytes of its standard output and standard
+# Runs one case of the CLI table: the command listed in CASE.command (a CMake
+# list, with the programs' paths in it), with standard input from INPUT,
+# then checks the exact bytes of its standard output and standard
 # error against CASE.expected_out and CASE.expected_err, and its exit status
 # against STATUS. With OUTPUT, standard output goes to that file and is not
 # checked. What the command wrote stays in CASE.out and CASE.err.
 #
 # Called as cmake -DCASE=path -DINPUT=file -DSTATUS=n [-DOUTPUT=file]
-# -P run_cli_case.cmake -- command args...
+# -P run_cli_case.cmake. The command comes in a file, not as arguments, as
+# cmake would take some of them (-L) as its own.
 
 cmake_minimum_required(VERSION 3.20)
-
-# The arguments after `--`, one list element each, their semicolons escaped;
-# an argument with an unbalanced square bracket stands last, as a list does
-# not split after it.
-set(command "")
-set(seen_end OFF)
-foreach(i RANGE 1 ${CMAKE_ARGC})
-  if(i EQUAL CMAKE_ARGC)
-    break()
-  elseif(seen_end)
-    string(REPLACE ";" "\\;" argument "${CMAKE_ARGV${i}}")
-    list(APPEND command "${argument}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(seen_end ON)
-  endif()
-endforeach()
 
 # The bytes given in hex, as text with CR, LF and NUL spelled \r, \n and \0.
 function(printable hex out)
@@ -59,6 +45,7 @@ function(expect_bytes stream file expected)
   endif()
 endfunction()
 
+file(READ "${CASE}.command" command)
 set(output "${CASE}.out")
 if(OUTPUT)
   set(output "${OUTPUT}")
@@ -74,5 +61,6 @@ if(NOT "${status}" STREQUAL "${STATUS}")
   string(APPEND wrong "  status: ${status}, expected ${STATUS}\n")
 endif()
 if(wrong)
-  message(FATAL_ERROR "\n${wrong}")
+  list(JOIN command "] [" shown)
+  message(FATAL_ERROR "[${shown}]\n${wrong}")
 endif()
