@@ -53,9 +53,77 @@ bool is_powershell_space(char32_t c) {
          c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
-// An ASCII letter in lower case, any other byte as it is.
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A left-to-right scan over a word of ASCII, in lower case.
+class Word_Scan {
+public:
+  explicit Word_Scan(std::string_view word) : word_(word) {}
+
+  // The letter `k` places on, in lower case; '\0' past the end.
+  [[nodiscard]] char peek(std::size_t k = 0) const {
+    const char c = i_ + k < word_.size() ? word_[i_ + k] : '\0';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  [[nodiscard]] bool done() const { return i_ == word_.size(); }
+
+  void skip(std::size_t count) { i_ += count; }
+  // Steps over `c` if it comes next.
+  bool take(char c) {
+    const bool next = c != '\0' && peek() == c;
+    i_ += next ? 1 : 0;
+    return next;
+  }
+  // Steps over the letters of `allowed` that come next; returns how many.
+  std::size_t take_all(std::string_view allowed) {
+    const std::size_t start = i_;
+    while (peek() != '\0' && allowed.find(peek()) != std::string_view::npos) {
+      ++i_;
+    }
+    return i_ - start;
+  }
+  // Steps over the first of `endings` that comes next, if any does.
+  template <std::size_t n>
+  void take_one_of(const std::string_view (&endings)[n]) {
+    for (const std::string_view ending : endings) {
+      std::size_t k = 0;
+      while (k < ending.size() && peek(k) == ending[k]) {
+        ++k;
+      }
+      if (k == ending.size()) {
+        i_ += k;
+        return;
+      }
+    }
+  }
+
+private:
+  std::string_view word_;
+  std::size_t i_ = 0;
+};
+
+// Steps over a number literal's digits: hexadecimal after 0x, binary after
+// 0b, else decimal with a fraction and an exponent; returns whether there
+// were any.
+bool take_number_digits(Word_Scan &scan) {
+  static constexpr std::string_view decimal = "0123456789";
+  if (scan.peek() == '0' && (scan.peek(1) == 'x' || scan.peek(1) == 'b')) {
+    const bool hex = scan.peek(1) == 'x';
+    scan.skip(2);
+    return scan.take_all(hex ? "0123456789abcdef" : "01") != 0;
+  }
+  std::size_t mantissa = scan.take_all(decimal);
+  if (scan.take('.')) {
+    mantissa += scan.take_all(decimal);
+  }
+  if (mantissa == 0) {
+    return false;
+  }
+  if (scan.take('e')) {
+    if (!scan.take('+')) {
+      scan.take('-');
+    }
+    return scan.take_all(decimal) != 0;
+  }
+  return true;
 }
 
 // Whether PowerShell reads the bare word `word` as a number literal, of
@@ -64,65 +132,19 @@ char ascii_lower(char c) {
 // 0b101, 10l, 1kb. Such a word is passed on as the number's own digits (7
 // for 007, 1024 for 1kb), so a name that is one is quoted.
 bool is_powershell_number(std::string_view word) {
-  std::size_t i = 0;
-  const auto at = [word](std::size_t k) {
-    return k < word.size() ? ascii_lower(word[k]) : '\0';
-  };
-  const auto skip = [&i, &at](std::string_view allowed) {
-    const std::size_t start = i;
-    while (at(i) != '\0' && allowed.find(at(i)) != std::string_view::npos) {
-      ++i;
-    }
-    return i - start;
-  };
-  static constexpr std::string_view digits = "0123456789";
-  if (at(0) == '+') {
-    ++i;
-  }
-  if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'b')) {
-    const bool hex = at(i + 1) == 'x';
-    i += 2;
-    if (skip(hex ? "0123456789abcdef" : "01") == 0) {
-      return false;
-    }
-  } else {
-    std::size_t mantissa = skip(digits);
-    if (at(i) == '.') {
-      ++i;
-      mantissa += skip(digits);
-    }
-    if (mantissa == 0) {
-      return false;
-    }
-    if (at(i) == 'e') {
-      ++i;
-      if (at(i) == '+' || at(i) == '-') {
-        ++i;
-      }
-      if (skip(digits) == 0) {
-        return false;
-      }
-    }
-  }
   // The longer of two that start alike comes first.
   static constexpr std::string_view suffixes[] = {"ul", "lu", "uy", "us", "u",
                                                   "y",  "s",  "l",  "n",  "d"};
   static constexpr std::string_view multipliers[] = {"kb", "mb", "gb", "tb",
                                                      "pb"};
-  const auto take = [&i, word](const auto &endings) {
-    for (const std::string_view ending : endings) {
-      std::string_view rest = word.substr(i, ending.size());
-      if (rest.size() == ending.size() &&
-          std::equal(rest.begin(), rest.end(), ending.begin(),
-                     [](char a, char b) { return ascii_lower(a) == b; })) {
-        i += ending.size();
-        return;
-      }
-    }
-  };
-  take(suffixes);
-  take(multipliers);
-  return i == word.size();
+  Word_Scan scan(word);
+  scan.take('+');
+  if (!take_number_digits(scan)) {
+    return false;
+  }
+  scan.take_one_of(suffixes);
+  scan.take_one_of(multipliers);
+  return scan.done();
 }
 
 // A byte that can only follow the first byte of a UTF-8 character.

@@ -21,16 +21,10 @@ bool is_double_quote(char32_t c) {
 // separators (classes Zs, Zl and Zp), tab, vertical tab, form feed and next
 // line; and the line ends, which end the command.
 bool is_space(char32_t c) {
-  static constexpr char32_t separators[] = {
-      0x20,   0xa0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
-      0x2006, 0x2007, 0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f,
-      0x3000, '\t',   '\v',   '\f',   0x85,   '\r',   '\n'};
-  for (const char32_t s : separators) {
-    if (c == s) {
-      return true;
-    }
-  }
-  return false;
+  static constexpr std::u32string_view separators =
+      U"\u0020\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007"
+      U"\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000\t\v\f\u0085\r\n";
+  return separators.find(c) != std::u32string_view::npos;
 }
 
 // The characters a bare word cannot hold as themselves: each starts some
@@ -66,33 +60,51 @@ bool is_number(std::u32string_view word, Version version) {
                                                                  : number_7);
 }
 
+// The length of the UTF-8 character whose first byte is `lead`; 0 for a
+// byte that starts none.
+std::size_t utf8_length(unsigned char lead) {
+  if (lead < 0x80) {
+    return 1;
+  }
+  if (lead < 0xc2 || lead >= 0xf5) {
+    return 0;
+  }
+  return lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+}
+
+// The scalar value of the UTF-8 character of `length` bytes at the start of
+// `bytes`, or nothing where they are no valid, shortest form of one.
+std::optional<char32_t> utf8_character(std::string_view bytes,
+                                       std::size_t length) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xc0) != 0x80) {
+      return std::nullopt;
+    }
+    c = (c << 6) | (next & 0x3f);
+  }
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
+    return std::nullopt;
+  }
+  return c;
+}
+
 // The UTF-32 text of valid UTF-8, or nothing.
 std::optional<std::u32string> decode(std::string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xc2 ? 0
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                               : lead < 0xf5 ? 4
-                                             : 0;
+    const std::size_t length = utf8_length(static_cast<unsigned char>(text[i]));
     if (length == 0 || i + length > text.size()) {
       return std::nullopt;
     }
-    char32_t c = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) {
-        return std::nullopt;
-      }
-      c = (c << 6) | (next & 0x3f);
-    }
-    static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
+    const std::optional<char32_t> c = utf8_character(text.substr(i), length);
+    if (!c) {
       return std::nullopt;
     }
-    out += c;
+    out += *c;
     i += length;
   }
   return out;
@@ -248,7 +260,7 @@ private:
     i_ += 2;
     static constexpr std::u32string_view named = U"0abfnrtv";
     static constexpr char16_t meaning[] = {0, 7, 8, 12, 10, 13, 9, 11};
-    if (const std::size_t k = named.find(c); k != named.npos) {
+    if (const std::size_t k = named.find(c); k != std::u32string_view::npos) {
       out += meaning[k];
     } else if (c == 'e' && version_ == Version::core_7) {
       out += u'\x1b';

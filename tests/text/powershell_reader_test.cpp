@@ -157,8 +157,7 @@ TEST(PowerShellNames, ReadBackHardNames) {
       "\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9a\xe2\x80\x9b",
       "\xe2\x80\x9c\xe2\x80\x9d\xe2\x80\x9e",
       "$it's`\"\xe2\x80\x9e\t",
-      "a\xe2\x80\xae"
-      "b.txt",
+      "a\xe2\x80\xae\x62.txt", // "b" as \x62, apart from the hex before it
       "\xf0\x9f\x98\x80.txt",
       "\xf3\xa0\x80\x81x",
       "ok.txt\0junk"s,
