@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <regex>
 
+#include "tests/text/utf8_of.h"
+
 namespace powershell {
 namespace {
 
@@ -127,18 +129,7 @@ std::optional<std::string> encode(std::u16string_view units) {
       c = 0x10000 + ((c - 0xd800) << 10) + (units[i + 1] - 0xdc00);
       ++i;
     }
-    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-    if (c < 0x80) {
-      out += byte(c);
-    } else if (c < 0x800) {
-      out += {byte(0xc0 | c >> 6), byte(0x80 | (c & 0x3f))};
-    } else if (c < 0x10000) {
-      out += {byte(0xe0 | c >> 12), byte(0x80 | ((c >> 6) & 0x3f)),
-              byte(0x80 | (c & 0x3f))};
-    } else {
-      out += {byte(0xf0 | c >> 18), byte(0x80 | ((c >> 12) & 0x3f)),
-              byte(0x80 | ((c >> 6) & 0x3f)), byte(0x80 | (c & 0x3f))};
-    }
+    out += utf8_of(c);
   }
   return out;
 }
