@@ -27,9 +27,7 @@ Cpu_Features ask_cpu() {
                  static_cast<bool>(__builtin_cpu_supports("popcnt")),
              cpu::avx2_bits) |
          has(static_cast<bool>(__builtin_cpu_supports("avx512f")),
-             cpu::avx512f) |
-         has(static_cast<bool>(__builtin_cpu_supports("avx512bw")),
-             cpu::avx512bw);
+             cpu::avx512f);
 }
 #elif GAPFIND_X86_64_VECTORS && defined(_MSC_VER)
 // CPUID says what the processor has; XGETBV whether the system saves the
@@ -40,7 +38,6 @@ Cpu_Features ask_cpu() {
   constexpr int bmi1_and_bmi2 = (1 << 3) | (1 << 8);
   constexpr int avx2_bit = 1 << 5;
   constexpr int avx512f_bit = 1 << 16;
-  constexpr int avx512bw_bit = 1 << 30;
   int info[4] = {};
   __cpuid(info, 0);
   if (info[0] < 7) {
@@ -58,8 +55,7 @@ Cpu_Features ask_cpu() {
   return has(ymm_saved && (info[1] & avx2_bit) != 0, cpu::avx2) |
          has(popcnt && (info[1] & bmi1_and_bmi2) == bmi1_and_bmi2,
              cpu::avx2_bits) |
-         has(zmm_saved && (info[1] & avx512f_bit) != 0, cpu::avx512f) |
-         has(zmm_saved && (info[1] & avx512bw_bit) != 0, cpu::avx512bw);
+         has(zmm_saved && (info[1] & avx512f_bit) != 0, cpu::avx512f);
 }
 #else
 Cpu_Features ask_cpu() { return 0; }

@@ -15,8 +15,6 @@ inline constexpr Cpu_Features avx2 = 1U << 0;
 // BMI1, BMI2 and POPCNT, the bit instructions that came with AVX2.
 inline constexpr Cpu_Features avx2_bits = 1U << 1;
 inline constexpr Cpu_Features avx512f = 1U << 2;
-// AVX-512's byte and word instructions, with their 64-bit masks.
-inline constexpr Cpu_Features avx512bw = 1U << 3;
 } // namespace cpu
 
 // Asked once, at the first call; none where no vector code is built.

@@ -78,15 +78,10 @@ concept Run_Ops = requires(const char *base, std::uint64_t bits,
 // batch of the longest plain tokens.
 inline constexpr std::size_t batch_chunks = 128;
 
-// A chunk holds at most 32 token ends, each a white space byte after a
-// token byte, and flattening them writes up to flatten_overrun - 1 past the
-// last; the groups of the last conversion read up to run_lanes - 1 past the
-// ends found.
-inline constexpr std::size_t flatten_overrun = 16;
+// Flattening writes a chunk's ends flatten_step at a time, up to
+// flatten_step - 1 past the last of 32 at most, and the groups of the last
+// conversion read up to run_lanes - 1 past the ends found.
 inline constexpr std::size_t ends_room = plain_run_batch + chunk_bytes;
-static_assert(ends_room >= plain_run_batch + chunk_bytes / 2 +
-                               std::max(flatten_overrun, run_lanes),
-              "a batch's ends and what is written and read past them fit");
 
 // What the first stage found in one batch of chunks from its base.
 struct Batch {
@@ -102,11 +97,11 @@ struct Batch {
   std::uint64_t last_line_feeds; // the last chunk's line feeds
 };
 
-// The ends flatten writes at once. 8 a step, as simdjson's flatten_bits: a
+// The ends flatten writes at once: a chunk holds at most 32, each a white
+// space byte after a token byte. 8 a step, as simdjson's flatten_bits: a
 // chunk of random or dense values holds about 6 to 9 tokens, so wider steps
 // mostly write ends that are not there.
 inline constexpr std::size_t flatten_step = 8;
-static_assert(flatten_step <= flatten_overrun);
 
 // Every function here is a template over Ops, even where it does not use
 // it, so that each target's copy is its own and none is compiled for
@@ -131,15 +126,6 @@ std::size_t flatten(std::uint64_t bits, std::int32_t offset,
   } while (written < count);
   return count;
 }
-
-// A target's own flatten, where it has one: the same contract, but writing
-// up to flatten_overrun - 1 ends past the last, in whatever steps its
-// vectors take.
-template <class Ops>
-concept Own_Flatten = requires(std::uint64_t bits, std::int32_t offset,
-                               std::int32_t *out) {
-  { Ops::flatten(bits, offset, out) } -> std::same_as<std::size_t>;
-};
 
 // The white space right after each token of the chunk at p, up to the first
 // byte that cannot be part of a plain token: bit i is set where byte i ends
@@ -178,13 +164,8 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     const Chunk_Masks masks = Ops::classify(p);
     std::uint64_t stops = 0;
     const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
-    const auto offset = static_cast<std::int32_t>(chunk * chunk_bytes);
-    std::int32_t *const to = batch.ends.data() + 1 + count;
-    if constexpr (Own_Flatten<Ops>) {
-      count += Ops::flatten(ends, offset, to);
-    } else {
-      count += flatten<Ops>(ends, offset, to);
-    }
+    count += flatten<Ops>(ends, static_cast<std::int32_t>(chunk * chunk_bytes),
+                          batch.ends.data() + 1 + count);
     carry = ~masks.spaces >> (chunk_bytes - 1);
     ++chunk;
     if (stops != 0 || count >= want || chunk == batch_chunks) {
