@@ -1,6 +1,7 @@
-// The merge step of Merge_Sort, for large and for small calls, and the sort
-// of the blocks its recursion ends at, in a plain version and in vector
-// versions for the processors that have them, chosen once at run time.
+// The kernel interface: what Merge_Sort calls for its merges, large and
+// small, and for the blocks its recursion ends at, in a plain version and in
+// vector versions for the processors that have them, chosen once at run
+// time (merge_dispatch.cpp).
 #ifndef GAPFIND_SORT_KERNEL_H
 #define GAPFIND_SORT_KERNEL_H
 
