@@ -10,7 +10,7 @@
 #include "gap/minimum_gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 
 namespace gap {
 
