@@ -185,8 +185,10 @@ for program in gapfind gapfind_stdin; do
 done
 
 # Killed once it has read the whole file, so while it sorts: its spill file
-# is there, nameless, and goes with it.
-in_group "$work/spill" "$gapfind" "$work/values.txt" >/dev/null 2>&1 &
+# is there, nameless, and goes with it. Started as a command, not through
+# a function, so that $! is the program's own process.
+env TMPDIR="$work/spill" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' \
+  "$group" "$gapfind" "$work/values.txt" >/dev/null 2>&1 &
 pid=$!
 size=$(stat -c %s "$work/values.txt")
 read_bytes=0
@@ -198,7 +200,7 @@ spilled=$({ find "/proc/$pid/fd" -lname "$work/spill/*" 2>/dev/null || true; } |
 if ! kill -9 "$pid" 2>/dev/null; then
   fail "kill: the run ended before it could be killed mid-sort"
 fi
-wait "$pid" || true
+{ wait "$pid"; } 2>/dev/null || true
 ((spilled > 0)) || fail "kill: no spill file open in TMPDIR mid-sort"
 [[ -z $(ls -A "$work/spill") ]] || fail "kill: left $(ls -A "$work/spill")"
 
