@@ -35,11 +35,6 @@ public:
 
   [[nodiscard]] char *data() const { return data_; }
 
-  // Says that the sort is done with [from, from + bytes) for a while: the
-  // system may write it back now, while the process goes on, instead of
-  // when memory runs short. Only a hint.
-  void done_with(std::size_t from, std::size_t bytes) const;
-
 private:
   void release();
 

@@ -127,10 +127,4 @@ int Spill_File::reserve(std::size_t bytes) {
   return 0;
 }
 
-void Spill_File::done_with(std::size_t from, std::size_t bytes) const {
-  static_cast<void>(sync_file_range(descriptor_, static_cast<off_t>(from),
-                                    static_cast<off_t>(bytes),
-                                    SYNC_FILE_RANGE_WRITE));
-}
-
 } // namespace gap::detail

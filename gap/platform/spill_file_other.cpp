@@ -16,8 +16,6 @@ bool Spill_File::is_open() const { return false; }
 
 int Spill_File::reserve(std::size_t /*bytes*/) { return ENOSYS; }
 
-void Spill_File::done_with(std::size_t /*from*/, std::size_t /*bytes*/) const {}
-
 void Spill_File::release() {}
 
 } // namespace gap::detail

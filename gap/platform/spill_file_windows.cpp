@@ -165,10 +165,4 @@ int Spill_File::reserve(std::size_t bytes) {
   return error;
 }
 
-void Spill_File::done_with(std::size_t from, std::size_t bytes) const {
-  if (data_ != nullptr) {
-    FlushViewOfFile(data_ + from, bytes);
-  }
-}
-
 } // namespace gap::detail
