@@ -12,6 +12,10 @@ namespace gap {
 // Every count and value in a value file is a signed 32-bit integer.
 using Value = std::int32_t;
 
+// How many values a file holds, read as a Value and handed to Merge_Sort as
+// it is.
+using Count = std::int32_t;
+
 // A gap between two values can reach INT32_MAX - INT32_MIN = 4294967295,
 // which needs every bit of an unsigned 32-bit integer.
 using Gap = std::uint32_t;
@@ -30,6 +34,8 @@ enum class Fault : unsigned char {
   value_out_of_range, // a value token does not fit in 32 bits
   too_few_values,     // the file ends before the count's worth of values
   out_of_memory,      // the values or the sort's scratch could not be stored
+  no_temporary_file,  // neither memory nor a temporary file could hold them
+                      // (os_error says why the file could not be had)
 };
 
 // Tokens are quoted in diagnostics up to this many bytes, so a hostile file
@@ -42,8 +48,10 @@ struct Error {
   std::int64_t line = 0;        // 1-based line of the token at fault; 0: none
   std::string token;            // its first max_quoted_bytes bytes, raw
   bool token_truncated = false; // the token is longer than `token`
-  int os_error = 0;             // errno, for cannot_open and read_failed
-  std::int64_t expected = 0;    // too_few_values / out_of_memory: the count,
+  int os_error = 0;             // errno, for cannot_open, read_failed and
+                                // no_temporary_file
+  std::int64_t expected = 0;    // too_few_values / out_of_memory /
+                                // no_temporary_file: the count,
                                 // 0 when memory ran out before it was read
   std::int64_t found = 0;       // too_few_values: the values present
 };

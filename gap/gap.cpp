@@ -2,35 +2,22 @@
 // gap.
 #include "gap/gap.h"
 
-#include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "gap/minimum_gap.h"
+#include "gap/platform/memory_budget.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
 #include "gap/sort/kernel.h"
+#include "gap/store/value_store.h"
 
 namespace gap {
 
 // D's interface gives it its own copy of the name, which a caller may move in.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 Outcome D(std::string file_name) {
-  Outcome outcome;
-  detail::File_Source file(file_name);
-  if (file.open_error() != 0) {
-    outcome.error.fault = Fault::cannot_open;
-    outcome.error.os_error = file.open_error();
-    return outcome;
-  }
-  detail::Read_Result read = detail::read_values(file);
-  file.close();
-  if (read.error.fault != Fault::none) {
-    outcome.error = std::move(read.error);
-    return outcome;
-  }
-  return detail::sort_and_find_gap(read.values);
+  return detail::find_gap(file_name, detail::memory_budget);
 }
 
 // The fastest kernel this processor runs.
@@ -40,16 +27,37 @@ void Merge_Sort(Value *values, std::int32_t count) {
 
 namespace detail {
 
-Outcome sort_and_find_gap(std::vector<Value> &values) {
+Outcome find_gap(const std::string &file_name, Budget_Function budget) {
   Outcome outcome;
-  try {
-    Merge_Sort(values.data(), static_cast<std::int32_t>(values.size()));
-  } catch (const std::bad_alloc &) {
-    outcome.error.fault = Fault::out_of_memory;
-    outcome.error.expected = static_cast<std::int64_t>(values.size());
+  File_Source file(file_name);
+  if (file.open_error() != 0) {
+    outcome.error.fault = Fault::cannot_open;
+    outcome.error.os_error = file.open_error();
     return outcome;
   }
-  outcome.gap = minimum_gap(values.data(), values.size());
+  Read_Result read =
+      read_values(file, default_block_bytes, fastest_run_reader(), budget);
+  file.close();
+  if (read.error.fault != Fault::none) {
+    outcome.error = std::move(read.error);
+    return outcome;
+  }
+  return sort_and_find_gap(read.values);
+}
+
+Outcome sort_and_find_gap(Value_Store &values) {
+  Outcome outcome;
+  Value *const scratch = values.scratch();
+  if (scratch == nullptr) {
+    outcome.error.fault = Fault::no_temporary_file;
+    outcome.error.os_error = values.spill_error();
+    outcome.error.expected = values.size();
+    return outcome;
+  }
+  merge_sort_with(values.data(), values.size(), scratch,
+                  supported_kernels().back());
+  outcome.gap =
+      minimum_gap(values.data(), static_cast<std::size_t>(values.size()));
   return outcome;
 }
 

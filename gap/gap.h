@@ -8,8 +8,8 @@
 #define GAPFIND_GAP_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "gap/base.h"
 
@@ -36,11 +36,20 @@ void Merge_Sort(Value *values, std::int32_t count);
 
 namespace detail {
 
+class Value_Store;
+
+// D, with what the values may take in memory asked of `budget` (bytes;
+// std::nullopt: no bound) instead of the system: tests make a run spill
+// to a temporary file by it.
+Outcome find_gap(const std::string &file_name,
+                 std::optional<std::uint64_t> (*budget)() noexcept);
+
 // D's second half, for tests that read a value file from memory: sorts
-// `values` (at least 2 of them) with Merge_Sort and returns their minimum
-// gap, or Fault::out_of_memory when the sort's scratch is not to be had.
-// Never throws.
-Outcome sort_and_find_gap(std::vector<Value> &values);
+// `values` (at least 2 of them) with Merge_Sort's recursion, its scratch
+// beside the values, and returns their minimum gap, or
+// Fault::no_temporary_file when the scratch is not to be had. Never
+// throws.
+Outcome sort_and_find_gap(Value_Store &values);
 
 } // namespace detail
 } // namespace gap

@@ -7,6 +7,7 @@
 // Each shape writes its values one per line, as the programs are measured
 // on. After the last iteration the values read are checked against the ones
 // written, so a fast but wrong reader shows as an error, not a win.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -98,7 +99,8 @@ void run(benchmark::State &state, const Shape &shape,
                                     runs);
     benchmark::DoNotOptimize(read.values.data());
   }
-  if (read.error.fault != gap::Fault::none || read.values != values) {
+  if (read.error.fault != gap::Fault::none ||
+      !std::ranges::equal(read.values, values)) {
     state.SkipWithError("the values read are not the values written");
   }
   state.SetItemsProcessed(state.iterations() * count);

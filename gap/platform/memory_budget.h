@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace gap::detail {
 
@@ -13,6 +14,13 @@ namespace gap::detail {
 // tightest of the sources the system has; std::nullopt where none of them
 // sets a bound. Never throws.
 std::optional<std::uint64_t> memory_budget() noexcept;
+
+#ifdef __linux__
+// The same, from the files under the folder root in place of the system's
+// own ("" for those): a test's made-up /proc and control groups.
+std::optional<std::uint64_t>
+memory_budget_under(const std::string &root) noexcept;
+#endif
 
 } // namespace gap::detail
 

@@ -51,8 +51,8 @@ Byte_Source::Block read_first_block(Byte_Source &source, char *block,
 
 // Feeds `scanner` the input block by block until it has read enough or the
 // input ends or fails. `block` has room for max(block_bytes,
-// byte_order_mark_bytes) bytes. Throws std::bad_alloc as
-// Value_Scanner::scan does.
+// byte_order_mark_bytes) bytes. Throws std::bad_alloc where an open token's
+// bytes cannot be kept.
 void read_blocks(Byte_Source &source, Value_Scanner &scanner,
                  const Block_Buffer &block, std::size_t block_bytes) {
   char *const start = block.start();
@@ -89,8 +89,8 @@ void read_blocks(Byte_Source &source, Value_Scanner &scanner,
 } // namespace
 
 Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
-                        Plain_Run_Function runs) {
-  Value_Scanner scanner(source.size_bound(), block_bytes, runs);
+                        Plain_Run_Function runs, Budget_Function budget) {
+  Value_Scanner scanner(source.size_bound(), block_bytes, runs, budget);
   try {
     const Block_Buffer block(std::max(block_bytes, byte_order_mark_bytes));
     if (!block.ok()) {

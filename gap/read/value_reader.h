@@ -3,11 +3,12 @@
 #define GAPFIND_READ_VALUE_READER_H
 
 #include <cstddef>
-#include <vector>
 
-#include "gap/base.h"
+#include "gap/platform/memory_budget.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/source.h"
+#include "gap/read/value_scanner.h"
+#include "gap/store/value_store.h"
 
 namespace gap::detail {
 
@@ -15,21 +16,18 @@ namespace gap::detail {
 // against parsing the block, small enough to stay in the cache while parsed.
 inline constexpr std::size_t default_block_bytes = std::size_t{1} << 18;
 
-struct Read_Result {
-  std::vector<Value> values; // in file order; exactly the count of them
-  Error error;               // Fault::none when `values` is complete
-};
-
 // Reads a count of at least 2, then that many values, from `source` in
 // blocks of `block_bytes` (at least 1), taking each read as it comes, short
 // or not. A UTF-8 byte-order mark at the very start is skipped; a UTF-16 one
 // is refused. Stops reading at the white space or end of input that ends the
 // last value's token, or once a token is known to be at fault. Never throws.
 // `runs` reads runs of plain tokens (nullptr: token by token); tests and
-// benchmarks pass each reader the processor runs.
+// benchmarks pass each reader the processor runs. `budget` says what the
+// values may take in memory before they spill to a temporary file.
 Read_Result read_values(Byte_Source &source,
                         std::size_t block_bytes = default_block_bytes,
-                        Plain_Run_Function runs = fastest_run_reader());
+                        Plain_Run_Function runs = fastest_run_reader(),
+                        Budget_Function budget = memory_budget);
 
 } // namespace gap::detail
 

@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "gap/platform/huge_pages.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"
 
@@ -28,8 +27,9 @@ const char *skip_white_space(const char *p, std::int64_t &line) {
 // reads them into locals; a token that is not, or that runs into the next
 // block, is read here byte by byte into token_, which outlives the block.
 bool Value_Scanner::scan(const char *p, const char *const end) {
-  if (count_ != 0) {
-    make_room(static_cast<std::size_t>(end - p) / 2 + 1);
+  if (count_ != 0 &&
+      !values_.make_room(static_cast<std::size_t>(end - p) / 2 + 1)) {
+    return fail_no_room();
   }
   const char *token_begin = p;
   while (true) {
@@ -79,7 +79,7 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_values(const char *p) {
 template <bool with_runs>
 Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
   std::int64_t line = line_;
-  const auto count = static_cast<std::size_t>(count_);
+  const Count count = count_;
   Plain_Stop stop;
   while (true) {
     p = skip_white_space(p, line);
@@ -96,7 +96,7 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
       break;
     }
     p = plain_end;
-    values_.push_back(value);
+    values_.append(value);
     if (values_.size() == count) {
       stop.last_value_read = true;
       break;
@@ -113,13 +113,12 @@ Value_Scanner::Plain_Stop Value_Scanner::read_plain_tokens(const char *p) {
 // whole groups of lanes, which may run past the values' end.
 bool Value_Scanner::read_plain_run(const char *&p, std::int64_t &line) {
   std::array<Value, plain_run_batch + plain_run_slack> batch;
-  const std::size_t room = static_cast<std::size_t>(count_) - values_.size();
+  const auto room = static_cast<std::size_t>(count_ - values_.size());
   const Plain_Run run = runs_(p, batch.data(), std::min(room, plain_run_batch));
   if (run.values == 0) {
     return false;
   }
-  values_.insert(values_.end(), batch.begin(),
-                 batch.begin() + static_cast<std::ptrdiff_t>(run.values));
+  values_.append(batch.data(), run.values);
   p = run.end;
   line += run.line_feeds;
   return true;
@@ -127,8 +126,8 @@ bool Value_Scanner::read_plain_run(const char *&p, std::int64_t &line) {
 
 // Stores a value read after the count; true once it was the last.
 bool Value_Scanner::add_value(Value value) {
-  values_.push_back(value);
-  return std::cmp_equal(values_.size(), count_);
+  values_.append(value);
+  return values_.size() == count_;
 }
 
 void Value_Scanner::end_input() {
@@ -137,10 +136,10 @@ void Value_Scanner::end_input() {
   }
   if (count_ == 0) {
     error_.fault = Fault::no_count;
-  } else if (std::cmp_less(values_.size(), count_)) {
+  } else if (values_.size() < count_) {
     error_.fault = Fault::too_few_values;
     error_.expected = count_;
-    error_.found = static_cast<std::int64_t>(values_.size());
+    error_.found = values_.size();
   }
 }
 
@@ -159,8 +158,7 @@ bool Value_Scanner::end_token(const char *begin, const char *end) {
       return fail_token(Fault::count_too_small, begin, end);
     }
     count_ = token_.value();
-    reserve_values();
-    return false;
+    return reserve_values();
   }
   if (token != Open_Token::Kind::integer) {
     return fail_token(token == Open_Token::Kind::not_integer
@@ -197,49 +195,25 @@ bool Value_Scanner::fail_if_settled() {
 // (the last may end the file instead), so a source of b bytes holds at most
 // b / 2 + 1 of them: a count beyond that reserves no more. A source of unknown
 // size, such as a pipe, reserves what one block can hold, and the values grow
-// as they arrive. A reservation that cannot be had is no fault yet: a file of
-// mostly white space holds far fewer values than its size allows, so they
-// grow as they arrive too, and memory is short only if they do not fit.
-void Value_Scanner::reserve_values() {
-  auto wanted = static_cast<std::uint64_t>(count_);
-  wanted = std::min(wanted, size_bound_.value_or(block_bytes_) / 2 + 1);
-  try {
-    values_.reserve(static_cast<std::size_t>(wanted));
-    values_backing_ =
-        Page_Backing(values_.data(), values_.capacity() * sizeof(Value));
-  } catch (const std::bad_alloc &) {
-    // values_ stays empty; add_value grows it.
+// as they arrive. Memory or the temporary file then holds the values as far
+// as the first block goes. True when they cannot.
+bool Value_Scanner::reserve_values() {
+  const std::uint64_t likely =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(count_),
+                              size_bound_.value_or(block_bytes_) / 2 + 1);
+  if (!values_.plan(count_, static_cast<Count>(likely), budget_()) ||
+      !values_.make_room(block_bytes_ / 2 + 1)) {
+    return fail_no_room();
   }
-  make_room(block_bytes_ / 2 + 1);
+  return false;
 }
 
-// Before a block's values arrive: room for as many as it can hold (no more
-// than the count), backed with memory, so that the values' pages are had a
-// huge page at a time instead of faulted in one by one as they are written,
-// and only as far as the file fills them. The values grow here, by doubling,
-// rather than one value at a time inside the reading loops, so that each
-// larger array is advised before the values are copied into it: a pipe's
-// values start in an array too small for huge pages. Growth that cannot be
-// had here is left to the reading loops, which fail only where a value does
-// not fit.
-void Value_Scanner::make_room(std::size_t more) {
-  more = std::min(more, static_cast<std::size_t>(count_) - values_.size());
-  const std::size_t needed = values_.size() + more;
-  if (needed > values_.capacity()) {
-    try {
-      std::vector<Value> grown;
-      grown.reserve(std::min(std::max(needed, 2 * values_.capacity()),
-                             static_cast<std::size_t>(count_)));
-      Page_Backing backing(grown.data(), grown.capacity() * sizeof(Value));
-      backing.back_to(grown.data() + values_.size());
-      grown.insert(grown.end(), values_.begin(), values_.end());
-      values_.swap(grown);
-      values_backing_ = backing;
-    } catch (const std::bad_alloc &) {
-      return;
-    }
-  }
-  values_backing_.back_to(values_.data() + needed);
+// Neither memory nor a temporary file holds the values; true.
+bool Value_Scanner::fail_no_room() {
+  error_.fault = Fault::no_temporary_file;
+  error_.os_error = values_.spill_error();
+  error_.expected = count_;
+  return true;
 }
 
 } // namespace gap::detail

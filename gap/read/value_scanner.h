@@ -1,6 +1,5 @@
 // The parse of a value file's count and values, block by block as they
-// arrive: the count, then each value, the faults of each, and the values'
-// storage.
+// arrive: the count, then each value, and the faults of each.
 #ifndef GAPFIND_READ_VALUE_SCANNER_H
 #define GAPFIND_READ_VALUE_SCANNER_H
 
@@ -8,15 +7,19 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "gap/base.h"
-#include "gap/platform/huge_pages.h"
 #include "gap/read/open_token.h"
 #include "gap/read/plain_run.h"
-#include "gap/read/value_reader.h"
+#include "gap/store/value_store.h"
 
 namespace gap::detail {
+
+// What reading a value file gives.
+struct Read_Result {
+  Value_Store values; // in file order; exactly the count of them
+  Error error;        // Fault::none when `values` is complete
+};
 
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in an Open_Token.
@@ -25,18 +28,22 @@ public:
   // `size_bound`: at least as many bytes as the input holds, when known.
   // `block_bytes`: the most bytes a block holds. `runs`: the run reader for
   // runs of plain tokens, or nullptr to read them token by token.
+  // `budget`: what the values may take in memory, asked once the count is
+  // known.
   Value_Scanner(std::optional<std::uint64_t> size_bound,
-                std::size_t block_bytes, Plain_Run_Function runs)
-      : size_bound_(size_bound), block_bytes_(block_bytes), runs_(runs) {}
+                std::size_t block_bytes, Plain_Run_Function runs,
+                Budget_Function budget)
+      : size_bound_(size_bound), block_bytes_(block_bytes), runs_(runs),
+        budget_(budget) {}
 
   // Scans one block, [p, end), laid out as Block_Buffer lays it out
   // (source.h), with block_end_mark at *end. Returns true once reading is over:
-  // every value has been read or an error found. Throws std::bad_alloc if the
-  // values cannot grow.
+  // every value has been read or an error found, such as values that neither
+  // memory nor a temporary file can hold.
   bool scan(const char *p, const char *end);
 
   // Ends the input: completes an open token and checks that nothing is
-  // missing. Throws std::bad_alloc like scan.
+  // missing.
   void end_input();
 
   void fail_read(int os_error) {
@@ -71,15 +78,15 @@ private:
   bool end_token(const char *begin, const char *end);
   bool fail_token(Fault fault, const char *begin, const char *end);
   bool fail_if_settled();
-  void reserve_values();
-  void make_room(std::size_t more);
+  bool reserve_values();
+  bool fail_no_room();
 
   std::optional<std::uint64_t> size_bound_;
   std::size_t block_bytes_;
   Plain_Run_Function runs_;
-  std::int64_t count_ = 0; // 0 until the count has been read
-  std::vector<Value> values_;
-  Page_Backing values_backing_;
+  Budget_Function budget_;
+  Count count_ = 0; // 0 until the count has been read
+  Value_Store values_;
   Error error_;
   std::int64_t line_ = 1;
   bool in_token_ = false; // whether `token_` is open

@@ -85,6 +85,11 @@ std::span<const Merge_Kernel> supported_kernels();
 void merge_sort_with(Value *values, std::int32_t count,
                      const Merge_Kernel &kernel);
 
+// merge_sort_with on the caller's scratch, `count` values that the sort
+// may overwrite and that overlap no value.
+void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
+                     const Merge_Kernel &kernel);
+
 } // namespace gap::detail
 
 #endif

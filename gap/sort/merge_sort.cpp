@@ -128,4 +128,11 @@ void merge_sort_with(Value *values, std::int32_t count,
   merge_sort(values, size, scratch.get(), kernel);
 }
 
+void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
+                     const Merge_Kernel &kernel) {
+  if (count >= 2) {
+    merge_sort(values, static_cast<std::size_t>(count), scratch, kernel);
+  }
+}
+
 } // namespace gap::detail

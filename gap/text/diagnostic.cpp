@@ -80,6 +80,9 @@ std::string fault_text(const Error &error, const Parts &parts) {
       return at_file() + "out of memory";
     }
     return at_file() + "out of memory for " + parts.count() + " values";
+  case Fault::no_temporary_file:
+    return at_file() + "out of memory for " + parts.count() +
+           " values, and no temporary file: " + parts.reason();
   }
   return {};
 }

@@ -253,7 +253,8 @@ void check_other_reading(std::string_view bytes, std::size_t block_bytes,
   const gap::detail::Read_Result read =
       gap::detail::read_values(source, block_bytes, runs);
   check_error(read.error, expected.error);
-  check(expected.error.fault != Fault::none || read.values == expected.values,
+  check(expected.error.fault != Fault::none ||
+            std::ranges::equal(read.values, expected.values),
         "values read in other blocks");
 }
 
@@ -297,12 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   if (expected.error.fault != Fault::none) {
     return 0;
   }
-  check(read.values == expected.values, "values read");
+  check(std::ranges::equal(read.values, expected.values), "values read");
   const gap::Outcome outcome = gap::detail::sort_and_find_gap(read.values);
   check(outcome.ok(), "sort_and_find_gap failed");
   std::vector<Value> sorted = expected.values;
   std::sort(sorted.begin(), sorted.end());
-  check(read.values == sorted, "Merge_Sort order");
+  check(std::ranges::equal(read.values, sorted), "Merge_Sort order");
   check(std::int64_t{outcome.gap} == reference_gap(expected.values),
         "minimum gap");
   return 0;

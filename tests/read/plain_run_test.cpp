@@ -275,7 +275,9 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
       EXPECT_EQ(runs.error.fault, tokens.error.fault);
       EXPECT_EQ(runs.error.line, tokens.error.line);
       EXPECT_EQ(runs.error.token, tokens.error.token);
-      EXPECT_EQ(runs.values, tokens.values);
+      EXPECT_EQ(
+          std::vector<gap::Value>(runs.values.begin(), runs.values.end()),
+          std::vector<gap::Value>(tokens.values.begin(), tokens.values.end()));
     }
   }
 }

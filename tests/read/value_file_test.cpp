@@ -346,7 +346,8 @@ std::string read_in_text_mode(const std::string &path) {
 
 void expect_same(const gap::detail::Read_Result &got,
                  const gap::detail::Read_Result &want) {
-  EXPECT_EQ(got.values, want.values);
+  EXPECT_EQ(std::vector<gap::Value>(got.values.begin(), got.values.end()),
+            std::vector<gap::Value>(want.values.begin(), want.values.end()));
   EXPECT_EQ(got.error.fault, want.error.fault);
   EXPECT_EQ(got.error.line, want.error.line);
   EXPECT_EQ(got.error.token, want.error.token);

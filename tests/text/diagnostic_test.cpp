@@ -39,6 +39,12 @@ TEST(Diagnostic, DescribesEachFault) {
       {{.fault = Fault::out_of_memory, .expected = 2000000000},
        "v",
        "v: out of memory for 2000000000 values"},
+      {{.fault = Fault::no_temporary_file,
+        .os_error = ENOSPC,
+        .expected = 10000000},
+       "v",
+       "v: out of memory for 10000000 values, and no temporary file: No "
+       "space left on device"},
       {{Fault::value_not_integer, 7, "aaaa", true},
        "v",
        "v:7: 'aaaa'... is not an integer"},

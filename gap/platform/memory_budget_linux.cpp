@@ -1,0 +1,314 @@
+// Linux: the tightest of the memory control groups' room and the system's.
+//
+// A group (cgroup v2 or v1, as the process's /proc/self/cgroup names it, at
+// the folder /proc/self/mountinfo mounts its hierarchy on) leaves its limit
+// less what it holds and cannot give back: file cache it has not touched of
+// late is dropped before the group runs short, so it does not count as held.
+// Each ancestor limits its descendants too, so every folder from the group
+// up to its hierarchy's mount counts. The system leaves the memory it can
+// free (MemAvailable) plus the free swap.
+//
+// Each source is a few small files of the kernel's, read in microseconds;
+// one that is missing or unreadable bounds nothing.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "gap/platform/memory_budget.h"
+
+namespace gap::detail {
+namespace {
+
+using Bytes = std::optional<std::uint64_t>;
+
+// A limit at or above this is none: cgroup v1 writes "no limit" as its
+// largest page count in bytes (about 2^63), far beyond any machine.
+constexpr std::uint64_t no_limit = std::uint64_t{1} << 60;
+
+// What a group's files are named in one version of the control groups.
+struct Group_Files {
+  std::span<const char *const> limits; // the tightest counts
+  const char *usage;
+  const char *stat;
+  // memory.stat's keys for the file cache the group gives back first, the
+  // closest first (inactive cache; then all of it, on kernels without).
+  std::span<const std::string_view> reclaimable;
+};
+
+// memory.high throttles the group rather than killing it, which turns a
+// sort into a crawl all the same.
+constexpr const char *v2_limits[] = {"memory.max", "memory.high"};
+constexpr std::string_view v2_reclaimable[] = {"inactive_file", "file"};
+constexpr Group_Files v2_files{v2_limits, "memory.current", "memory.stat",
+                               v2_reclaimable};
+// v1's usage and its total_ statistics cover the group's descendants too,
+// as v2's files always do.
+constexpr const char *v1_limits[] = {"memory.limit_in_bytes"};
+constexpr std::string_view v1_reclaimable[] = {"total_inactive_file",
+                                               "total_cache"};
+constexpr Group_Files v1_files{v1_limits, "memory.usage_in_bytes",
+                               "memory.stat", v1_reclaimable};
+
+// The whole of a small file; std::nullopt where it cannot be opened or read.
+std::optional<std::string> read_file(const std::string &path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  std::string text;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = read(descriptor, block, sizeof block);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      close(descriptor);
+      if (got < 0) {
+        return std::nullopt;
+      }
+      return text;
+    }
+    text.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+}
+
+// A count of bytes as the kernel writes one, "max" for none; std::nullopt
+// for anything else.
+Bytes parse_bytes(std::string_view text) {
+  text = trimmed(text);
+  if (text == "max") {
+    return no_limit;
+  }
+  std::uint64_t value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The rest of the line that starts with key and a blank, in a file of such
+// lines; std::nullopt where no line does.
+std::optional<std::string_view> field(std::string_view text,
+                                      std::string_view key) {
+  for (std::size_t line = 0; line < text.size();) {
+    const std::size_t end = std::min(text.find('\n', line), text.size());
+    const std::string_view row = text.substr(line, end - line);
+    if (row.size() > key.size() && row.substr(0, key.size()) == key &&
+        (row[key.size()] == ' ' || row[key.size()] == '\t')) {
+      return row.substr(key.size());
+    }
+    line = end + 1;
+  }
+  return std::nullopt;
+}
+
+Bytes file_bytes(const std::string &path) {
+  const auto text = read_file(path);
+  return text ? parse_bytes(*text) : std::nullopt;
+}
+
+// What one group folder leaves: its tightest limit less what it holds and
+// cannot give back, never below 0; std::nullopt where it sets no limit. A
+// group whose usage cannot be read still bounds the run by its limit.
+Bytes group_room(const std::string &folder, const Group_Files &files) {
+  std::uint64_t limit = no_limit;
+  for (const char *name : files.limits) {
+    limit = std::min(limit, file_bytes(folder + '/' + name).value_or(no_limit));
+  }
+  if (limit >= no_limit) {
+    return std::nullopt;
+  }
+  const std::uint64_t usage =
+      file_bytes(folder + '/' + files.usage).value_or(0);
+  std::uint64_t reclaimable = 0;
+  if (const auto stat = read_file(folder + '/' + files.stat)) {
+    for (const std::string_view key : files.reclaimable) {
+      const auto value = field(*stat, key);
+      if (const Bytes bytes = value ? parse_bytes(*value) : std::nullopt) {
+        reclaimable = *bytes;
+        break;
+      }
+    }
+  }
+  const std::uint64_t held = usage > reclaimable ? usage - reclaimable : 0;
+  return limit > held ? limit - held : 0;
+}
+
+Bytes tighter(Bytes a, Bytes b) {
+  if (!a || !b) {
+    return a ? a : b;
+  }
+  return std::min(*a, *b);
+}
+
+// One hierarchy's mount: where it shows which part of the hierarchy.
+struct Mount {
+  std::string root;   // the hierarchy's folder at the mount point
+  std::string folder; // the mount point
+};
+
+// mountinfo writes a blank, a tab, a newline and a backslash in a path as
+// a backslash and three octal digits.
+std::string unescaped(std::string_view text) {
+  const auto octal = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '7';
+  };
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += static_cast<char>((text[i + 1] - '0') * 64 +
+                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) {
+      return parts;
+    }
+    start = end + 1;
+  }
+}
+
+bool lists(std::string_view options, std::string_view option) {
+  const auto parts = split(options, ',');
+  return std::find(parts.begin(), parts.end(), option) != parts.end();
+}
+
+// The mounts of the memory hierarchy of a version: cgroup2's one hierarchy,
+// or the cgroup v1 hierarchy with the memory controller.
+std::vector<Mount> memory_mounts(std::string_view mountinfo, bool v2) {
+  std::vector<Mount> mounts;
+  for (const std::string_view line : split(mountinfo, '\n')) {
+    // ID PARENT DEVICE ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
+    const auto fields = split(line, ' ');
+    const auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 5 || fields.end() - dash < 4) {
+      continue;
+    }
+    const bool memory = v2 ? dash[1] == "cgroup2"
+                           : dash[1] == "cgroup" && lists(dash[3], "memory");
+    if (memory) {
+      mounts.push_back({unescaped(fields[3]), unescaped(fields[4])});
+    }
+  }
+  return mounts;
+}
+
+// Every folder from a group up to its hierarchy's mount point that shows
+// it; none where no mount shows the group.
+std::vector<std::string> group_folders(const std::string &root,
+                                       std::string_view mountinfo,
+                                       std::string_view group, bool v2) {
+  for (const Mount &mount : memory_mounts(mountinfo, v2)) {
+    const std::string_view base =
+        mount.root == "/" ? std::string_view{} : mount.root;
+    if (group.substr(0, base.size()) != base ||
+        (group.size() > base.size() && group[base.size()] != '/')) {
+      continue;
+    }
+    std::vector<std::string> folders{root + mount.folder};
+    for (const std::string_view part : split(group.substr(base.size()), '/')) {
+      if (!part.empty()) {
+        folders.push_back(folders.back() + '/' + std::string(part));
+      }
+    }
+    return folders;
+  }
+  return {};
+}
+
+// The room the process's memory groups leave, of both versions: a system
+// may mount both, each with its own controllers.
+Bytes groups_room(const std::string &root) {
+  const auto cgroup = read_file(root + "/proc/self/cgroup");
+  const auto mountinfo = read_file(root + "/proc/self/mountinfo");
+  if (!cgroup || !mountinfo) {
+    return std::nullopt;
+  }
+  Bytes room;
+  for (const std::string_view line : split(*cgroup, '\n')) {
+    // ID:CONTROLLERS:PATH, where v2's line is "0::PATH".
+    const auto first = line.find(':');
+    const auto second = line.find(':', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) {
+      continue;
+    }
+    const std::string_view controllers =
+        line.substr(first + 1, second - first - 1);
+    const bool v2 = line.substr(0, first) == "0" && controllers.empty();
+    if (!v2 && !lists(controllers, "memory")) {
+      continue;
+    }
+    for (const std::string &folder :
+         group_folders(root, *mountinfo, line.substr(second + 1), v2)) {
+      room = tighter(room, group_room(folder, v2 ? v2_files : v1_files));
+    }
+  }
+  return room;
+}
+
+// MemAvailable plus SwapFree, which /proc/meminfo gives in kB; std::nullopt
+// on a kernel too old to estimate what it can free.
+Bytes system_room(const std::string &root) {
+  const auto meminfo = read_file(root + "/proc/meminfo");
+  if (!meminfo) {
+    return std::nullopt;
+  }
+  const auto kilobytes = [&](std::string_view key) -> Bytes {
+    const auto value = field(*meminfo, key);
+    if (!value) {
+      return std::nullopt;
+    }
+    const std::string_view text = trimmed(*value);
+    return parse_bytes(text.substr(0, text.find(' ')));
+  };
+  const Bytes available = kilobytes("MemAvailable:");
+  if (!available) {
+    return std::nullopt;
+  }
+  return (*available + kilobytes("SwapFree:").value_or(0)) * 1024;
+}
+
+} // namespace
+
+Bytes memory_budget_under(const std::string &root) noexcept {
+  try {
+    return tighter(groups_room(root), system_room(root));
+  } catch (const std::bad_alloc &) {
+    return 0; // not even these few bytes were to be had
+  }
+}
+
+Bytes memory_budget() noexcept { return memory_budget_under(""); }
+
+} // namespace gap::detail

@@ -1,0 +1,21 @@
+// Systems this program has no temporary file code for: no file is had, so a
+// run that memory will not hold fails as short of memory.
+#include <cerrno>
+
+#include "gap/platform/spill_file.h"
+
+namespace gap::detail {
+
+Spill_File::~Spill_File() = default;
+Spill_File::Spill_File(Spill_File &&) noexcept = default;
+Spill_File &Spill_File::operator=(Spill_File &&) noexcept = default;
+
+int Spill_File::make() { return ENOSYS; }
+
+bool Spill_File::is_open() const { return false; }
+
+int Spill_File::reserve(std::size_t /*bytes*/) { return ENOSYS; }
+
+void Spill_File::release() {}
+
+} // namespace gap::detail
