@@ -5,6 +5,7 @@
 #include "apps/memory_guard.h"
 #include "apps/report.h"
 #include "gap/gap.h"
+#include "gap/text/diagnostic.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr char program[] = "gapfind";
 
 int main(int argc, char **argv) {
   if (argc <= 1) {
-    std::fputs("Usage: program_name <filename>\n", stderr);
+    std::fwrite(gap::usage_line.data(), 1, gap::usage_line.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     return gap::exit_usage;
   }

@@ -1,12 +1,10 @@
 // gapfind_stdin: reads a value file's name as the first word on standard
 // input and writes the minimum gap of that file.
-#include <cstring>
-#include <string>
-
 #include "apps/memory_guard.h"
 #include "apps/report.h"
 #include "apps/stdin_name.h"
 #include "gap/gap.h"
+#include "gap/text/diagnostic.h"
 
 namespace {
 
@@ -19,14 +17,14 @@ int run() {
   case gap::Name_Read::Status::name:
     return gap::report(program, read.name, gap::D(read.name));
   case gap::Name_Read::Status::no_name:
-    gap::complain(program, "no file name on standard input");
+    gap::complain(program, gap::describe(gap::Run_Fault::no_name));
     break;
   case gap::Name_Read::Status::too_long:
-    gap::complain(program, "file name on standard input is too long");
+    gap::complain(program, gap::describe(gap::Run_Fault::name_too_long));
     break;
   case gap::Name_Read::Status::read_failed:
-    gap::complain(program,
-                  std::string("read error: ") + std::strerror(read.os_error));
+    gap::complain(program, gap::describe(gap::Run_Fault::name_read_failed,
+                                         read.os_error));
     break;
   }
   return gap::exit_failure;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "apps/error_stream.h"
@@ -46,9 +45,11 @@ void complain(std::string_view program, std::string_view message) {
 }
 
 int out_of_memory(std::string_view program) {
-  static constexpr std::string_view reason = ": out of memory\n";
+  const std::string_view reason = run_fault_words(Run_Fault::out_of_memory);
   std::fwrite(program.data(), 1, program.size(), stderr);
+  std::fputs(": ", stderr);
   std::fwrite(reason.data(), 1, reason.size(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
   return exit_failure;
 }
@@ -68,8 +69,7 @@ int report(std::string_view program, std::string_view file_name,
   // can still say so and fail.
   if (std::fwrite(digits, 1, length, stdout) != length ||
       std::fflush(stdout) != 0) {
-    complain(program, std::string("write error: ") +
-                          std::strerror(write_failure_cause()));
+    complain(program, describe(Run_Fault::write_failed, write_failure_cause()));
     return exit_failure;
   }
   return exit_success;

@@ -6,10 +6,10 @@
 # value + 16 MiB.
 #
 # Needs cmake, a C++20 compiler, python3, hyperfine and GNU time
-# (/usr/bin/time), all Debian packages. The value files are kept in $WORK
-# (default /tmp/gapfind-bench) for later runs; $RUNS sets the timed runs per
-# file (default 10). Timings on a busy machine are noise: compare the ratios,
-# and only from one run.
+# (/usr/bin/time): apt-get install -y cmake g++ python3 hyperfine time. The
+# value files are kept in $WORK (default /tmp/gapfind-bench) for later runs;
+# $RUNS sets the timed runs per file (default 10). Timings on a busy machine
+# are noise: compare the ratios, and only from one run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

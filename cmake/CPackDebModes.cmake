@@ -1,33 +1,24 @@
-# Run by cpack after it makes a .deb (CPACK_POST_BUILD_SCRIPTS): gives each
-# member of the package's ar archive the mode rw-r--r--. cpack takes the
-# members' modes from the files it wrote, so from the umask; dpkg ignores
-# them, but the package's bytes would differ from one umask to another.
-#
-# An ar archive is "!<arch>\n", then for each member a 60-byte header of
-# text fields (the mode, in octal, 8 bytes at offset 40; the size, 10 bytes
-# at offset 48; "`\n" at offset 58) and the member's bytes, padded to an even
-# length.
+# Run by cpack after it makes a .deb (CPACK_POST_BUILD_SCRIPTS): cpack gives
+# the members of the package's ar archive the modes of the files it wrote, so
+# the umask's; dpkg ignores them, but the package's bytes would differ from
+# one umask to another. Debian's strip-nondeterminism, which debhelper runs
+# on what it builds, writes each member's header anew: mode rw-r--r--,
+# root's ids and the time SOURCE_DATE_EPOCH (0 without it). Its ar
+# normalizer is one to ask for, and a .deb's name does not say ar.
 
+find_program(GAPFIND_STRIP_NONDETERMINISM strip-nondeterminism)
+if(NOT GAPFIND_STRIP_NONDETERMINISM)
+  message(FATAL_ERROR "making a .deb needs strip-nondeterminism "
+    "(apt-get install strip-nondeterminism)")
+endif()
+set(time "")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(time --timestamp "$ENV{SOURCE_DATE_EPOCH}")
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.deb$")
-    continue()
-  endif()
-  set(mode "${package}.mode")
-  file(WRITE "${mode}" "100644  ")
-  file(SIZE "${package}" size)
-  set(offset 8)
-  while(offset LESS size)
-    file(READ "${package}" header OFFSET ${offset} LIMIT 60)
-    string(SUBSTRING "${header}" 48 10 member_size)
-    string(STRIP "${member_size}" member_size)
-    if(NOT header MATCHES "`\n$" OR NOT member_size MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "${package}: no ar member header at byte ${offset}")
-    endif()
-    math(EXPR mode_offset "${offset} + 40")
-    execute_process(COMMAND dd "if=${mode}" "of=${package}" bs=1
-      seek=${mode_offset} conv=notrunc status=none
+  if(package MATCHES "\\.deb$")
+    execute_process(COMMAND "${GAPFIND_STRIP_NONDETERMINISM}"
+      --normalizers=+ar --type ar ${time} "${package}"
       COMMAND_ERROR_IS_FATAL ANY)
-    math(EXPR offset "${offset} + 60 + ${member_size} + ${member_size} % 2")
-  endwhile()
-  file(REMOVE "${mode}")
+  endif()
 endforeach()

@@ -1,44 +1,23 @@
 # A native Debian package's changelog.gz is read as a Debian changelog, so
 # NEWS.md goes into the .deb in that form: one entry a release, each of its
-# items a "*" line, signed by the maintainer on the release's day.
+# items a "*" line, signed by the maintainer on the release's day. Debian's
+# tools read changelogs, and dch writes an entry only as of now: none writes
+# past releases with their own days.
 #
 # NEWS.md's form: "## VERSION (YYYY-MM-DD)" opens a release, "- " an item,
 # and a line indented by two spaces goes on with the item; other lines are
 # left out.
 
-# debian_date(out date hour): the RFC 2822 form of `date`, YYYY-MM-DD, at
-# `hour` o'clock UTC, as a changelog's signature line wants it.
+# debian_date(out date hour): `date`, YYYY-MM-DD, at `hour` o'clock UTC in
+# the RFC 2822 form a changelog's signature line wants.
 function(debian_date out date hour)
-  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" matched "${date}")
-  if(NOT matched)
+  if(NOT date MATCHES "^[0-9]+-[0-9]+-[0-9]+$")
     message(FATAL_ERROR "NEWS.md: '${date}' is not a date YYYY-MM-DD")
   endif()
-  set(year ${CMAKE_MATCH_1})
-  set(month ${CMAKE_MATCH_2})
-  set(day ${CMAKE_MATCH_3})
-  # Sakamoto's weekday: 0 is Sunday; January and February count as months of
-  # the year before.
-  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  math(EXPR index "${month} - 1")
-  list(GET offsets ${index} offset)
-  set(y ${year})
-  if(month LESS 3)
-    math(EXPR y "${y} - 1")
-  endif()
-  math(EXPR weekday
-    "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(GET weekdays ${weekday} weekday_name)
-  list(GET months ${index} month_name)
-  if(day LESS 10)
-    set(day "0${day}")
-  endif()
-  if(hour LESS 10)
-    set(hour "0${hour}")
-  endif()
-  set(${out} "${weekday_name}, ${day} ${month_name} ${year} ${hour}:00:00 +0000"
-    PARENT_SCOPE)
+  execute_process(COMMAND date --utc --rfc-email --date "${date} ${hour}:00"
+    OUTPUT_VARIABLE rfc_date OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${rfc_date}" PARENT_SCOPE)
 endfunction()
 
 # debian_changelog(news output package maintainer): writes NEWS.md `news` as

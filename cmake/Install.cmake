@@ -1,13 +1,18 @@
 # What `cmake --install` puts where. On Linux: the programs in bin/, the
 # manual page under share/man (gapfind_stdin's a link to gapfind's), and the
-# license, changelog, README and example file under share/doc/gapfind,
-# compressed as Debian wants them (gzip -9n, so without a name or a time
-# inside), and the package's lintian overrides. On Windows, the way a Windows tool ships in a zip: the programs at
-# the top, beside README.txt, NEWS.txt and LICENSE.txt in CRLF text, and the
-# example file in examples\; no troff, which Windows cannot show.
+# README and example file under share/doc/gapfind, the page and README
+# compressed with gzip -9n (so without a name or a time inside), and beside
+# them LICENSE and NEWS.md as they are. The .deb holds the license and the
+# news in Debian's forms instead, a copyright file and a changelog.gz, and
+# the package's lintian overrides: those are the component `debian`, which
+# only cpack installs (cmake/Packaging.cmake). On Windows, the way a Windows
+# tool ships in a zip: the programs at the top, beside README.txt, NEWS.txt
+# and LICENSE.txt in CRLF text, and the example file in examples\; no troff,
+# which Windows cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
-# gapfind_installed_files, every file installed, both relative to the prefix.
+# gapfind_installed_files, every file `cmake --install` makes, both relative
+# to the prefix.
 
 include(GNUInstallDirs)
 
@@ -16,6 +21,7 @@ include(GNUInstallDirs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/NEWS.md"
   "${PROJECT_SOURCE_DIR}/README.md"
+  "${PROJECT_SOURCE_DIR}/windows/README.txt.in"
   "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
@@ -24,30 +30,29 @@ set(staged "${PROJECT_BINARY_DIR}/install-files")
 
 if(WIN32)
   set(gapfind_program_dir .)
-  # Text for Notepad: CRLF line ends.
+  # Text for Notepad: CRLF line ends. NEWS.md's only Markdown is its
+  # headings' "#" marks and its code spans' backquotes, which plain text
+  # leaves out.
   foreach(text LICENSE NEWS.md)
     file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
+    if(text STREQUAL "NEWS.md")
+      string(REGEX REPLACE "(^|\n)#+ " "\\1" content "${content}")
+      string(REGEX REPLACE "`([^`]+)`" "\\1" content "${content}")
+    endif()
     string(REPLACE "\n" "\r\n" content "${content}")
     get_filename_component(name "${text}" NAME_WE)
     file(WRITE "${staged}/${name}.txt" "${content}")
   endforeach()
 
-  # README.txt: the sections of README.md for a Windows user, as plain text.
-  set(readme_txt "${PROJECT_BINARY_DIR}/README.txt")
-  set(readme_sections "Running on Windows|The value file|Diagnostics")
-  set(readme_left_out "File names on Linux")
-  add_custom_command(OUTPUT "${readme_txt}"
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
-      -DOUTPUT=${readme_txt} -DVERSION=${PROJECT_VERSION}
-      "-DSECTIONS=${readme_sections}" "-DLEAVE_OUT=${readme_left_out}"
-      -P ${PROJECT_SOURCE_DIR}/cmake/ReadmeText.cmake
-    DEPENDS README.md cmake/ReadmeText.cmake
-    COMMENT "Writing README.txt from README.md" VERBATIM)
-  add_custom_target(readme_txt ALL DEPENDS "${readme_txt}")
+  # README.txt: the Windows user's own text, naming this release's zip.
+  file(READ "${PROJECT_SOURCE_DIR}/windows/README.txt.in" content)
+  string(CONFIGURE "${content}" content @ONLY)
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE "${staged}/README.txt" "${content}")
 
   install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION .)
-  install(FILES "${readme_txt}" "${staged}/NEWS.txt" "${staged}/LICENSE.txt"
-    DESTINATION .)
+  install(FILES "${staged}/README.txt" "${staged}/NEWS.txt"
+    "${staged}/LICENSE.txt" DESTINATION .)
   install(FILES examples/values.txt DESTINATION examples)
   set(gapfind_installed_files ${programs} README.txt NEWS.txt LICENSE.txt
     examples/values.txt)
@@ -67,13 +72,13 @@ set(gapfind_program_dir ${CMAKE_INSTALL_BINDIR})
 set(man1 "${CMAKE_INSTALL_MANDIR}/man1")
 
 include(cmake/DebianChangelog.cmake)
-# The manual page is dated by the release's NEWS.md entry, and its examples
-# use the example file where the Debian package puts it.
+# The manual page is dated by the release's NEWS.md entry. Its examples use
+# the example file where it is installed, so the page is finished when
+# installing, in the prefix installed to: /usr in the .deb.
 news_release_date(gapfind_release_date "${PROJECT_SOURCE_DIR}/NEWS.md"
   ${PROJECT_VERSION})
-set(gapfind_doc_dir "/usr/${CMAKE_INSTALL_DOCDIR}")
-configure_file(man/gapfind.1.in "${staged}/gapfind.1" @ONLY)
-gzip_file("${staged}/gapfind.1" "${staged}/gapfind.1.gz")
+set(gapfind_doc_dir "@gapfind_doc_dir@")
+configure_file(man/gapfind.1.in "${staged}/gapfind.1.in" @ONLY)
 file(CREATE_LINK gapfind.1.gz "${staged}/gapfind_stdin.1.gz" SYMBOLIC)
 gzip_file("${PROJECT_SOURCE_DIR}/README.md" "${staged}/README.md.gz")
 debian_changelog("${PROJECT_SOURCE_DIR}/NEWS.md" "${staged}/changelog"
@@ -104,20 +109,33 @@ foreach(program IN LISTS programs)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
+install(CODE "
+  set(page \"${staged}/gapfind.1\")
+  file(READ \"\${page}.in\" text)
+  set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
+  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+    NORMALIZE)
+  string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
+  file(WRITE \"\${page}\" \"\${text}\")
+  execute_process(COMMAND gzip -9n -c \"\${page}\"
+    OUTPUT_FILE \"\${page}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES "${staged}/gapfind.1.gz" "${staged}/gapfind_stdin.1.gz"
   DESTINATION ${man1})
-install(FILES "${staged}/copyright" "${staged}/changelog.gz"
-  "${staged}/README.md.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${staged}/README.md.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/values.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES LICENSE NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT plain)
+install(FILES "${staged}/copyright" "${staged}/changelog.gz"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 # lintian's tags on the package that are known not to apply, with why.
 install(FILES cmake/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME gapfind)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME gapfind
+  COMPONENT debian EXCLUDE_FROM_ALL)
 set(gapfind_installed_files)
 foreach(program IN LISTS programs)
   list(APPEND gapfind_installed_files ${gapfind_program_dir}/${program})
 endforeach()
 list(APPEND gapfind_installed_files ${man1}/gapfind.1.gz
-  ${man1}/gapfind_stdin.1.gz ${CMAKE_INSTALL_DOCDIR}/copyright
-  ${CMAKE_INSTALL_DOCDIR}/changelog.gz ${CMAKE_INSTALL_DOCDIR}/README.md.gz
-  ${CMAKE_INSTALL_DOCDIR}/examples/values.txt
-  ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides/gapfind)
+  ${man1}/gapfind_stdin.1.gz ${CMAKE_INSTALL_DOCDIR}/README.md.gz
+  ${CMAKE_INSTALL_DOCDIR}/examples/values.txt ${CMAKE_INSTALL_DOCDIR}/LICENSE
+  ${CMAKE_INSTALL_DOCDIR}/NEWS.md)

@@ -3,8 +3,9 @@
 #
 # Sets gapfind_deb_architecture: CPACK_DEBIAN_PACKAGE_ARCHITECTURE when it is
 # set, else the Debian name of the target's processor, else (on a native
-# build) dpkg's own; and gapfind_package_note, the source that holds the
-# note, for each ELF program to compile in.
+# build) dpkg's own; and gapfind_package_note, the note's JSON text, where
+# the linker writes the note itself (GNU ld 2.39 and later), which the
+# interface library gapfind_package_note then asks of each ELF program.
 
 set(processor "${CMAKE_SYSTEM_PROCESSOR}")
 if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
@@ -34,8 +35,18 @@ endif()
 set(json "{\"type\":\"deb\",\"name\":\"${PROJECT_NAME}\",")
 string(APPEND json "\"version\":\"${PROJECT_VERSION}\",")
 string(APPEND json "\"architecture\":\"${gapfind_deb_architecture}\"}")
-# Within the assembler's string, each quote is escaped.
-string(REPLACE "\"" "\\\"" package_note_json "${json}")
-set(gapfind_package_note "${PROJECT_BINARY_DIR}/apps/package_note.cpp")
-configure_file("${PROJECT_SOURCE_DIR}/apps/package_note.cpp.in"
-  "${gapfind_package_note}" @ONLY)
+# -Xlinker hands the option to the linker as one argument: -Wl, and CMake's
+# LINKER: would split the JSON at its commas, and ld 2.40 reads no escape for
+# a comma. The single quotes keep the JSON's double quotes within the one
+# word that SHELL: makes.
+set(option "SHELL:-Xlinker '--package-metadata=${json}'")
+include(CheckLinkerFlag)
+check_linker_flag(CXX "${option}" gapfind_linker_writes_package_note)
+if(gapfind_linker_writes_package_note)
+  set(gapfind_package_note "${json}")
+  add_library(gapfind_package_note INTERFACE)
+  target_link_options(gapfind_package_note INTERFACE "${option}")
+else()
+  message(STATUS "The linker cannot write a package note "
+    "(--package-metadata, GNU ld 2.39 and later): the programs carry none")
+endif()

@@ -9,7 +9,7 @@
 #include "gap/platform/memory_budget.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/store/value_store.h"
 
 namespace gap {

@@ -1,35 +1,33 @@
 # The cases of cli_test.cmake that need Linux: names no Windows file can
 # have, standard input closed or a directory, /dev/zero, FIFOs and pipes that
 # stay open, and address-space limits. Included by cli_test.cmake, whose
-# check() it uses. Each sh script gets gapfind as $1 and gapfind_stdin as $2,
-# and runs in DATA.
+# check() it uses, with gapfind and gapfind_stdin each one program. Each sh
+# script gets gapfind as $1 and gapfind_stdin as $2, and runs in tests/data.
 
-set(programs "${GAPFIND}" "${GAPFIND_STDIN}")
-set(gapfind_path "${GAPFIND}")
-set(gapfind_stdin_path "${GAPFIND_STDIN}")
+set(programs "${gapfind}" "${gapfind_stdin}")
 set(enoent "cannot open: No such file or directory\n")
 string(ASCII 27 esc)
 
 # Names in messages: bare when plain, else quoted as a shell would read them
 # back, one printable line whatever they hold.
 check(name_line_feed STATUS 2 STDERR "gapfind: 'a'$'\\n''b': ${enoent}"
-  COMMAND "${GAPFIND}" "a\nb")
+  COMMAND "${gapfind}" "a\nb")
 # (A CMake list does not split within square brackets, so the scripts spell
 # them in octal and a bracket stands last in a COMMAND.)
 check(name_escape_sequence STATUS 2
   STDERR "gapfind: ''$'\\033''[31mred': ${enoent}"
-  COMMAND "${GAPFIND}" "${esc}[31mred")
+  COMMAND "${gapfind}" "${esc}[31mred")
 check(name_empty STATUS 2 STDERR "gapfind: '': ${enoent}"
   COMMAND sh -c [=[exec "$1" '']=] sh ${programs})
 check(name_two_quotes STATUS 2 STDERR "gapfind: \"''\": ${enoent}"
-  COMMAND "${GAPFIND}" "''")
+  COMMAND "${gapfind}" "''")
 check(name_utf8 STATUS 2 STDERR "gapfind: données.txt: ${enoent}"
-  COMMAND "${GAPFIND}" "données.txt")
+  COMMAND "${gapfind}" "données.txt")
 string(REPEAT "a" 300 long_name)
 string(SUBSTRING "${long_name}" 0 256 cut_name)
 check(name_cut STATUS 2
   STDERR "gapfind: '${cut_name}'...: cannot open: File name too long\n"
-  COMMAND "${GAPFIND}" "${long_name}")
+  COMMAND "${gapfind}" "${long_name}")
 check(stdin_name_title STATUS 2
   STDERR "gapfind_stdin: ''$'\\033'']0;TITLE'$'\\a': ${enoent}"
   COMMAND sh -c [=[printf '\033\1350\073TITLE\007' | "$2"]=] sh ${programs})
@@ -53,40 +51,39 @@ check(stdin_dev_zero STATUS 2 STDERR "${too_long}"
 string(REPEAT [=[\x00]=] 40 nuls)
 check(dev_zero STATUS 2
   STDERR "gapfind: /dev/zero:1: count '${nuls}'... is not an integer\n"
-  COMMAND timeout 10 "${GAPFIND}" /dev/zero)
+  COMMAND timeout 10 "${gapfind}" /dev/zero)
 
 # A writer that keeps its end open for 4 s after the values: the answer must
 # come within the 3 s timeout, so before the end of input, and each case
 # ends within 4 s whatever the programs do.
 set(fifo "${WORK}/values.fifo")
-file(REMOVE "${fifo}")
 check(fifo STDOUT "4"
-  COMMAND sh -c [=[mkfifo "$3" || exit
+  COMMAND sh -c [=[rm -f "$3" && mkfifo "$3" || exit
 (printf '2 1 5\n'
  sleep 4) > "$3" 2> /dev/null &
 exec timeout 3 "$1" "$3"]=] sh ${programs} "${fifo}")
-file(REMOVE "${fifo}")
 check(pipe_as_dev_stdin STDOUT "4"
   COMMAND sh -c [=[(printf '2 1 5\n'
  sleep 4) | timeout 3 "$1" /dev/stdin]=] sh ${programs})
 
 # Address-space limits, set in the program's own shell so that cmake is not
 # limited. AddressSanitizer reserves terabytes of shadow memory at start, and
-# an emulator's own code buffer alone is larger than the limits.
-if(SANITIZED OR EMULATED)
-  message("skip the cases under address-space limits")
-  return()
+# an emulator's own code buffer alone is larger than the limits: there these
+# cases are disabled.
+set(no_limits OFF)
+if(GAPFIND_SANITIZE OR EMULATED)
+  set(no_limits ON)
 endif()
 
 # 100 MB of word costs no memory: reading stops past the longest name.
-check(stdin_huge_word STATUS 2 STDERR "${too_long}"
+check(stdin_huge_word DISABLED ${no_limits} STATUS 2 STDERR "${too_long}"
   COMMAND sh -c [=[head -c 100000000 /dev/zero | tr '\0' a |
 (ulimit -v 400000 && exec "$2")]=] sh ${programs})
 
 # A count that no reservation can meet, over 50 MB of white space: the values
 # that are there are counted, and the message says what is really wrong.
 set(spaces "${WORK}/spaces.txt")
-check(reservation_fails STATUS 2
+check(reservation_fails DISABLED ${no_limits} STATUS 2
   STDERR "gapfind: ${spaces}: expected 2147483647 values, found 3\n"
   COMMAND sh -c [=[{ printf 2147483647
   head -c 50000000 /dev/zero | tr '\0' ' '
@@ -97,47 +94,10 @@ status=$?
 rm -f "$3"
 exit $status]=] sh ${programs} "${spaces}")
 
-# From too little memory to start, through too little for the read block or
-# the message, to enough: every run either fails to load, answers, or says
-# out of memory in one line; none ends in an uncaught exception.
-set(outcomes "")
-foreach(limit RANGE 1000 12000 50)
-  foreach(program gapfind gapfind_stdin)
-    execute_process(
-      COMMAND sh -c [=[ulimit -v "$1" && echo values.txt | exec "$2" values.txt]=]
-        sh ${limit} "${${program}_path}"
-      WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE status
-      OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    # The dynamic loader exits with 127; where its own allocation fails it
-    # says no more than "out of memory", and where the initial thread's
-    # thread-local storage does not fit it says so. Which of these a limit
-    # meets moves with the C library's build, so each is a failure to load.
-    if(status EQUAL 127 AND
-       (err MATCHES "error while loading shared libraries" OR
-        err STREQUAL "out of memory\n" OR
-        err STREQUAL "cannot allocate TLS data structures for initial thread\n"))
-      set(outcome "cannot load")
-    elseif(status EQUAL 0 AND out STREQUAL "3" AND err STREQUAL "")
-      set(outcome "answer")
-    elseif(status EQUAL 2 AND out STREQUAL "" AND
-           (err STREQUAL "${program}: out of memory\n" OR
-            err STREQUAL "${program}: values.txt: out of memory\n"))
-      set(outcome "out of memory")
-    else()
-      set(outcome "wrong")
-      message("FAIL memory_limits: ${program} under ulimit -v ${limit}: "
-        "status ${status}, stdout [${out}], stderr [${err}]")
-      math(EXPR failures "${failures} + 1")
-    endif()
-    list(APPEND outcomes "${outcome}")
-  endforeach()
-endforeach()
-foreach(outcome "cannot load" "answer" "out of memory")
-  if(NOT outcome IN_LIST outcomes)
-    message("FAIL memory_limits: no limit gave '${outcome}'")
-    math(EXPR failures "${failures} + 1")
-  endif()
-endforeach()
-if(NOT "wrong" IN_LIST outcomes)
-  message("ok   memory_limits")
-endif()
+# From too little memory to start to enough, each program under a ladder of
+# limits (cli_memory_limits.cmake).
+add_test(NAME ${PREFIX}/memory_limits
+  COMMAND ${CMAKE_COMMAND} -DPROGRAMS=${gapfind}|${gapfind_stdin}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cli_memory_limits.cmake)
+set_tests_properties(${PREFIX}/memory_limits PROPERTIES
+  WORKING_DIRECTORY "${data}" LABELS cli DISABLED ${no_limits})

@@ -1,19 +1,25 @@
 # Installs a build into a fresh prefix, checks that it holds exactly the
-# files it should and that its text files read right on Windows, and runs the
+# files it should, that its text files read right on Windows and that its
+# manual page names the files where this install put them, and runs the
 # installed gapfind once.
 #
 # Called as cmake -DBUILD=dir -DCONFIG=name -DPREFIX=dir -DDATA=dir
-# -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DSUFFIX=.exe] [-DEMULATOR=a|b]
-# -P install_test.cmake. BINDIR, FILES and TEXT are relative to the prefix:
+# -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DPLAIN=a|b...] [-DMAN=page
+# -DDOCDIR=dir] [-DSUFFIX=.exe] [-DEMULATOR=a|b] -P install_test.cmake.
+# BINDIR, FILES, TEXT, PLAIN, MAN and DOCDIR are relative to the prefix:
 # FILES is every file the install should make, TEXT the ones that are text
-# for Windows (CRLF line ends only, no line over 80 bytes). DATA holds
-# values.txt; SUFFIX ends the names of programs.
+# for Windows (CRLF line ends only, no line over 80 bytes), PLAIN those of
+# them made from Markdown, which must show none of its marks (a heading's
+# "#", a code span's backquote). MAN is a gzipped manual page, whose every
+# path into DOCDIR, the documentation folder, must be one this install made.
+# DATA holds values.txt; SUFFIX ends the names of programs.
 
 cmake_minimum_required(VERSION 3.20)
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" expected "${FILES}")
 string(REPLACE "|" ";" text_files "${TEXT}")
+string(REPLACE "|" ";" plain_files "${PLAIN}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --config "${CONFIG}"
@@ -47,6 +53,30 @@ foreach(text IN LISTS text_files)
     message(FATAL_ERROR "${text} has lines over 80 bytes: ${long_lines}")
   endif()
 endforeach()
+
+foreach(plain IN LISTS plain_files)
+  file(STRINGS "${PREFIX}/${plain}" marked REGEX "^#|`")
+  if(marked)
+    message(FATAL_ERROR "${plain} shows Markdown: ${marked}")
+  endif()
+endforeach()
+
+if(MAN)
+  execute_process(COMMAND gzip -dc "${PREFIX}/${MAN}" OUTPUT_VARIABLE page
+    COMMAND_ERROR_IS_FATAL ANY)
+  # A path ends where troff's words do, at a space or an escape.
+  string(REGEX MATCHALL "[^ \n\\]*/${DOCDIR}[^ \n\\]*" paths "${page}")
+  if(NOT paths)
+    message(FATAL_ERROR "${MAN} names no path in ${DOCDIR}")
+  endif()
+  foreach(path IN LISTS paths)
+    string(FIND "${path}" "${PREFIX}/${DOCDIR}" at)
+    if(NOT at EQUAL 0 OR NOT EXISTS "${path}")
+      message(FATAL_ERROR "${MAN} names ${path}, not a file installed in "
+        "${PREFIX}/${DOCDIR}")
+    endif()
+  endforeach()
+endif()
 
 execute_process(COMMAND ${emulator} "${PREFIX}/${BINDIR}/gapfind${SUFFIX}"
   values.txt

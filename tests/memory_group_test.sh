@@ -42,7 +42,8 @@ mount_of() { # cgroup2 | cgroup
 }
 
 # make_group BYTES: makes a uniquely named memory group of that limit and no
-# swap, and sets group to its folder; fails where neither version can.
+# swap, sets group to its folder and adds it to groups; fails where neither
+# version can.
 # v2: a child of the hierarchy's root, which may hand its controllers down
 # whatever processes it holds. v1: a child of this process's own group, so
 # that the limits above it still hold.
@@ -55,6 +56,7 @@ make_group() {
       echo +memory >"$point/cgroup.subtree_control"; } 2>/dev/null &&
     mkdir "$point/$name" 2>/dev/null; then
     group=$point/$name
+    groups+=("$group")
     echo "$1" >"$group/memory.max"
     echo 0 >"$group/memory.swap.max" 2>/dev/null || true
     return
@@ -65,6 +67,7 @@ make_group() {
   [[ -d $parent ]] || parent=$point
   mkdir "$parent/$name" 2>/dev/null || return 1
   group=$parent/$name
+  groups+=("$group")
   echo "$1" >"$group/memory.limit_in_bytes"
   echo "$1" >"$group/memory.memsw.limit_in_bytes" 2>/dev/null || true
 }
@@ -92,12 +95,12 @@ write_values() {
 
 rm -rf "$work"
 mkdir -p "$work/spill"
-group=""
+groups=()
 mounts=()
 cleanup() {
   local point
   for point in "${mounts[@]}"; do umount "$point"; done
-  [[ -z $group ]] || rmdir "$group"
+  for point in "${groups[@]}"; do rmdir "$point"; done
 }
 trap cleanup EXIT
 
@@ -113,6 +116,7 @@ if ((large)); then
 fi
 
 make_group 40000000 || skip "no memory control group could be made"
+first_group=$group
 write_values 10000000 "$work/values.txt"
 printf '2000000000 1 2 3\n' >"$work/huge_count.txt"
 # A tiny file system and a full one, for TMPDIR.
@@ -129,14 +133,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run PROGRAM SOURCE FILE TMPDIR: runs the program in the group on the
-# file's values, read from the file or through a FIFO, and sets name (the
-# file as the program sees it), status, out and err.
+# run PROGRAM SOURCE FILE TMPDIR DIR: runs the program in the group on the
+# file's values, read from the file or through a FIFO made in DIR, and sets
+# name (the file as the program sees it), status, out and err, which goes
+# to DIR/err too.
 run() {
-  local program=$1 source=$2 file=$3 tmp=$4 writer=""
+  local program=$1 source=$2 file=$3 tmp=$4 dir=$5 writer=""
   name=$file
   if [[ $source == pipe ]]; then
-    name=$work/values.fifo
+    name=$dir/values.fifo
     rm -f "$name"
     mkfifo "$name"
     timeout 120 cat "$file" >"$name" &
@@ -144,12 +149,12 @@ run() {
   fi
   status=0
   if [[ $program == gapfind ]]; then
-    out=$(in_group "$tmp" "$gapfind" "$name" 2>"$work/err") || status=$?
+    out=$(in_group "$tmp" "$gapfind" "$name" 2>"$dir/err") || status=$?
   else
-    out=$(echo "$name" | in_group "$tmp" "$gapfind_stdin" 2>"$work/err") || status=$?
+    out=$(echo "$name" | in_group "$tmp" "$gapfind_stdin" 2>"$dir/err") || status=$?
   fi
   [[ -z $writer ]] || wait "$writer" || true
-  err=$(cat "$work/err")
+  err=$(cat "$dir/err")
 }
 
 # expect LABEL STATUS OUT ERR_PATTERN: the last run's status and standard
@@ -157,7 +162,7 @@ run() {
 # extended regular expression.
 expect() {
   local lines
-  lines=$(wc -l <"$work/err")
+  lines=$(grep -c '' <<<"$err")
   if [[ $status != "$2" || $out != "$3" ]]; then
     fail "$1: status $status, stdout '$out', stderr '$err'"
   elif [[ -z $4 && -n $err ]] || [[ -n $4 && ($lines != 1 || ! $err =~ $4) ]]; then
@@ -167,26 +172,43 @@ expect() {
 
 quoted() { sed 's/[][\.*^$(){}?+|/]/\\&/g' <<<"$1"; }
 
+# A spilled run of 10^7 values in so small a group takes a minute, most of
+# it the kernel's reclaim: each runs in a group of its own, all at once,
+# while the other cases run in the first group.
+combinations=()
 for program in gapfind gapfind_stdin; do
   for source in file pipe; do
-    label="$program, $source"
-    run "$program" "$source" "$work/values.txt" "$work/spill"
-    expect "$label: 10^7 values in 40 MB" 0 3 ""
-    [[ -z $(ls -A "$work/spill") ]] || fail "$label: left $(ls -A "$work/spill")"
-    for fs in tiny full; do
-      run "$program" "$source" "$work/values.txt" "$work/$fs"
-      expect "$label: TMPDIR on a $fs file system" 2 "" \
-        "^$program: .*[Mm]emory.*: No space left on device\$"
-    done
-    run "$program" "$source" "$work/huge_count.txt" "$work/tiny"
-    expect "$label: huge count" 2 "" \
-      "^$program: $(quoted "$name"): expected 2000000000 values, found 3\$"
+    combinations+=("$program $source")
+    dir=$work/$program-$source
+    mkdir -p "$dir/spill"
+    make_group 40000000 || skip "no second memory control group could be made"
+    (
+      run "$program" "$source" "$work/values.txt" "$dir/spill" "$dir"
+      printf '%s' "$status" >"$dir/status"
+      printf '%s' "$out" >"$dir/out"
+    ) &
   done
 done
 
+group=$first_group
+for combination in "${combinations[@]}"; do
+  read -r program source <<<"$combination"
+  label="$program, $source"
+  for fs in tiny full; do
+    run "$program" "$source" "$work/values.txt" "$work/$fs" "$work"
+    expect "$label: TMPDIR on a $fs file system" 2 "" \
+      "^$program: .*[Mm]emory.*: No space left on device\$"
+  done
+  run "$program" "$source" "$work/huge_count.txt" "$work/tiny" "$work"
+  expect "$label: huge count" 2 "" \
+    "^$program: $(quoted "$name"): expected 2000000000 values, found 3\$"
+done
+
 # Killed once it has read the whole file, so while it sorts: its spill file
-# is there, nameless, and goes with it.
-in_group "$work/spill" "$gapfind" "$work/values.txt" >/dev/null 2>&1 &
+# is there, nameless, and goes with it. Started as a command, not through
+# a function, so that $! is the program's own process.
+env TMPDIR="$work/spill" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' \
+  "$group" "$gapfind" "$work/values.txt" >/dev/null 2>&1 &
 pid=$!
 size=$(stat -c %s "$work/values.txt")
 read_bytes=0
@@ -198,9 +220,18 @@ spilled=$({ find "/proc/$pid/fd" -lname "$work/spill/*" 2>/dev/null || true; } |
 if ! kill -9 "$pid" 2>/dev/null; then
   fail "kill: the run ended before it could be killed mid-sort"
 fi
-wait "$pid" || true
+{ wait "$pid"; } 2>/dev/null || true
 ((spilled > 0)) || fail "kill: no spill file open in TMPDIR mid-sort"
 [[ -z $(ls -A "$work/spill") ]] || fail "kill: left $(ls -A "$work/spill")"
 
+wait
+for combination in "${combinations[@]}"; do
+  read -r program source <<<"$combination"
+  dir=$work/$program-$source
+  status=$(cat "$dir/status") out=$(cat "$dir/out") err=$(cat "$dir/err")
+  expect "$program, $source: 10^7 values in 40 MB" 0 3 ""
+  [[ -z $(ls -A "$dir/spill") ]] || fail "$program, $source: left $(ls -A "$dir/spill")"
+done
+
 ((failures == 0)) || exit 1
-echo "all cases passed in $group"
+echo "all cases passed in groups such as $first_group"

@@ -117,11 +117,10 @@ int main(int argc, char **argv) {
   };
   std::vector<Reader> readers = {{"", gap::detail::fastest_run_reader()},
                                  {"/tokens", nullptr}};
-  for (const gap::detail::Built_Run_Reader &built :
+  for (const gap::detail::Built<gap::detail::Plain_Run_Reader> &built :
        gap::detail::built_run_readers()) {
     if (built.supported) {
-      readers.push_back(
-          {std::string("/") + built.reader.name, built.reader.read});
+      readers.push_back({std::string("/") + built.code.name, built.code.read});
     }
   }
   for (const Shape &shape : shapes) {

@@ -20,7 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ std::vector<Sorter> sorters() {
                  }});
   // Blocks as long as they may be, and as long as the halving leaves them
   // at 10^7 values; the small merges; the merges of calls in few parts and
-  // in many (merge_network.h).
+  // in many (large_merge.h).
   for (const gap::detail::Merge_Kernel &kernel :
        gap::detail::supported_kernels()) {
     all.push_back(block_sorter<gap::detail::block_max>("Block", kernel));

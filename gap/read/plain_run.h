@@ -18,6 +18,7 @@
 #include <span>
 
 #include "gap/base.h"
+#include "gap/platform/built_targets.h"
 #include "gap/platform/cpu_features.h"
 #include "gap/platform/targets.h"
 #include "gap/read/source.h"
@@ -71,14 +72,8 @@ GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)
 // tests alone (plain_run_emulated.cpp): slower than reading token by token.
 extern const Plain_Run_Reader emulated_run_reader;
 
-// A run reader built into the program, and whether this processor runs it.
-struct Built_Run_Reader {
-  Plain_Run_Reader reader;
-  bool supported;
-};
-
 // Every run reader built in, from the narrowest target.
-std::span<const Built_Run_Reader> built_run_readers();
+std::span<const Built<Plain_Run_Reader>> built_run_readers();
 
 // The run reader the value reader uses on this processor, or nullptr where
 // none is faster than reading token by token.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -235,16 +236,9 @@ struct Avx2_Ops {
     return static_cast<unsigned>(
         _mm256_movemask_pd(_mm256_castsi256_pd(refused)));
   }
-
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
-    return convert_lanes<false>(p, ends, out);
-  }
-
-  static unsigned convert_long(const char *p, const std::int32_t *ends,
-                               Value *out) {
-    return convert_lanes<true>(p, ends, out);
-  }
 };
+
+static_assert(plain_run::Run_Ops<Avx2_Ops>);
 
 } // namespace
 

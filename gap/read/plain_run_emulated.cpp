@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,9 +43,11 @@ struct Emulated_Ops {
   // and its sign must lie within the `reach` bytes before its end, and no
   // more than a lane's bytes of them may be left once its leading zeros are
   // skipped.
-  template <std::ptrdiff_t reach>
+  template <bool long_tokens>
   static unsigned convert_lanes(const char *p, const std::int32_t *ends,
                                 Value *out) {
+    constexpr std::ptrdiff_t reach =
+        long_tokens ? plain_run::long_reach : plain_run::lane_bytes;
     unsigned refused = 0;
     for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
       const char *const end = p + ends[lane];
@@ -73,16 +76,9 @@ struct Emulated_Ops {
     }
     return refused;
   }
-
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
-    return convert_lanes<plain_run::lane_bytes>(p, ends, out);
-  }
-
-  static unsigned convert_long(const char *p, const std::int32_t *ends,
-                               Value *out) {
-    return convert_lanes<plain_run::long_reach>(p, ends, out);
-  }
 };
+
+static_assert(plain_run::Run_Ops<Emulated_Ops>);
 
 } // namespace
 

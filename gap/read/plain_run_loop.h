@@ -1,26 +1,5 @@
-// The run reader written once over an Ops type, which each target's file
-// instantiates inside its own target region. Ops provides:
-//
-//   static constexpr Cpu_Features needs;
-//     the processor features its instructions need;
-//   static Chunk_Masks classify(const char *p);
-//     the masks of the chunk_bytes bytes from p;
-//   static int trailing_zeros(std::uint64_t bits);
-//     std::countr_zero, 64 for 0, without a branch;
-//   static unsigned convert(const char *base, const std::int32_t *ends,
-//                           Value *out);
-//     the values of the run_lanes tokens whose ends are ends[0, run_lanes),
-//     offsets from base, into out[0, run_lanes), and a bit set for each of
-//     them it refuses: out of range, or too long for its lane. ends[-1] is
-//     the end of the token before the first (or a byte of white space before
-//     it), so that only white space lies between each end and the next
-//     token;
-//   static unsigned convert_long(const char *base, const std::int32_t *ends,
-//                                Value *out);
-//     as convert, but looking at the 2 * lane_bytes bytes before each end,
-//     so that it refuses a token for length only where that holds a digit
-//     of it before the last lane_bytes other than zero, or its first digit
-//     lies before them. Slower; only for a group that convert refused.
+// The run reader written once over an Ops type (Run_Ops below), which each
+// target's file instantiates inside its own target region.
 //
 // The reader runs in two stages, as simdjson's does. The first classifies
 // fixed chunks from where the run starts and writes the offset of each
@@ -30,9 +9,9 @@
 // processor instead of each waiting on the one before.
 //
 // This header includes nothing: its includers include every library header
-// (<algorithm>, <array>, <bit>, <cstdint>, <cstring>, plain_run.h,
-// token_syntax.h) before their target region, so that no vector instruction
-// reaches an inline library function.
+// (<algorithm>, <array>, <bit>, <concepts>, <cstdint>, <cstring>,
+// plain_run.h, token_syntax.h) before their target region, so that no vector
+// instruction reaches an inline library function.
 #ifndef GAPFIND_READ_PLAIN_RUN_LOOP_H
 #define GAPFIND_READ_PLAIN_RUN_LOOP_H
 
@@ -60,14 +39,39 @@ static_assert(block_margin_bytes >= static_cast<std::size_t>(lane_bytes),
               "a lane loaded back from a token at the block's start is "
               "readable");
 
-// Ops::convert_long looks this far before each token's end: far enough for
-// every value zero-padded to a fixed width of up to 31 digits.
+// Ops::convert_lanes<true> looks this far before each token's end: far
+// enough for every value zero-padded to a fixed width of up to 31 digits.
 inline constexpr int long_reach = 2 * lane_bytes;
 static_assert(block_margin_bytes >= static_cast<std::size_t>(long_reach),
               "the block's margin holds the long lanes' loads");
 
-// Tokens converted by one call of Ops::convert.
+// Tokens converted by one call of Ops::convert_lanes.
 inline constexpr std::size_t run_lanes = 4;
+
+// A target's operations. convert_lanes<false> converts the run_lanes tokens
+// whose ends are ends[0, run_lanes), offsets from base, into out[0,
+// run_lanes), and returns a bit set for each it refuses: out of range, or
+// too long for its lane. ends[-1] is the end of the token before the first
+// (or a byte of white space before it), so that only white space lies
+// between each end and the next token. convert_lanes<true> looks at the
+// long_reach bytes before each end too, and refuses a token for length only
+// where a digit of it other than zero lies before its last lane_bytes, or
+// its first digit lies before those long_reach bytes: slower, it is only for
+// groups that the short one refused. trailing_zeros is std::countr_zero, 64
+// for 0, without a branch.
+template <class Ops>
+concept Run_Ops = requires(const char *base, std::uint64_t bits,
+                           const std::int32_t *ends, Value *out) {
+  { Ops::needs } -> std::convertible_to<Cpu_Features>;
+  { Ops::classify(base) } -> std::same_as<Chunk_Masks>;
+  { Ops::trailing_zeros(bits) } -> std::same_as<int>;
+  {
+    Ops::template convert_lanes<false>(base, ends, out)
+    } -> std::same_as<unsigned>;
+  {
+    Ops::template convert_lanes<true>(base, ends, out)
+    } -> std::same_as<unsigned>;
+};
 
 // The chunks one batch classifies at most, so that the offsets stay small
 // and a run of white space without tokens still moves on: 8 KiB holds a
@@ -247,8 +251,8 @@ template <class Ops> unsigned read_long_token(const char *end, Value &value) {
          static_cast<unsigned>(magnitude <= largest_positive + minus);
 }
 
-// Reads again the tokens of one group that Ops::convert_long refused (bit
-// k of `refused` for the token ending at ends[k]) where they are only too
+// Reads again the tokens of one group that Ops::convert_lanes<true> refused
+// (bit k of `refused` for the token ending at ends[k]) where they are only too
 // long for it: a token of any length, a hundred leading zeros say, costs
 // about what its bytes do, not a run that ends at it. Writes their values
 // into out and returns the bits of the tokens still refused. The bytes of
@@ -282,8 +286,8 @@ unsigned convert_long_tokens(const char *start, const char *base,
 // The second stage: converts the first `count` tokens of batch into out,
 // as far as the first it refuses; how many it converted. Writes whole
 // groups, up to run_lanes - 1 values past the last. Once a group needs
-// Ops::convert_long (`long_tokens`), the groups after it take it first: in
-// a file of zero-padded values, nearly every group has a long token.
+// the long conversion (`long_tokens`), the groups after it take it first:
+// in a file of zero-padded values, nearly every group has a long token.
 template <class Ops>
 std::size_t convert_tokens(const char *start, const char *base, Batch &batch,
                            std::size_t count, Value *out, bool &long_tokens) {
@@ -296,11 +300,14 @@ std::size_t convert_tokens(const char *start, const char *base, Batch &batch,
   for (std::size_t i = 0; i < count; i += run_lanes) {
     const std::size_t lanes = std::min(run_lanes, count - i);
     const unsigned group = (1U << lanes) - 1U;
-    unsigned refused = (long_tokens ? Ops::convert_long(base, ends + i, out + i)
-                                    : Ops::convert(base, ends + i, out + i)) &
-                       group;
+    unsigned refused =
+        (long_tokens
+             ? Ops::template convert_lanes<true>(base, ends + i, out + i)
+             : Ops::template convert_lanes<false>(base, ends + i, out + i)) &
+        group;
     if (refused != 0 && !long_tokens) {
-      refused = Ops::convert_long(base, ends + i, out + i) & group;
+      refused =
+          Ops::template convert_lanes<true>(base, ends + i, out + i) & group;
       long_tokens = true;
     }
     if (refused != 0) {
@@ -387,7 +394,7 @@ Plain_Run read_run(const char *p, Value *out, std::size_t most) {
 
 // The run reader named `name` over Ops: what a target's file exports, as
 // its TARGET_run_reader (plain_run.h).
-template <class Ops> constexpr Plain_Run_Reader reader(const char *name) {
+template <Run_Ops Ops> constexpr Plain_Run_Reader reader(const char *name) {
   return {name, Ops::needs, &read_run<Ops>};
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -204,16 +205,9 @@ struct Neon_Ops {
     }
     return refused;
   }
-
-  static unsigned convert(const char *p, const std::int32_t *ends, Value *out) {
-    return convert_lanes<false>(p, ends, out);
-  }
-
-  static unsigned convert_long(const char *p, const std::int32_t *ends,
-                               Value *out) {
-    return convert_lanes<true>(p, ends, out);
-  }
 };
+
+static_assert(plain_run::Run_Ops<Neon_Ops>);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // takes 8 values at a time, and independent parts of the merge run in lock
 // step.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -11,12 +12,12 @@
 
 #include "gap/base.h"
 #include "gap/platform/target_region.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/sort/merge_parts.h"
 
 GAPFIND_TARGET_REGION_BEGIN("avx2")
 
-#include "gap/sort/network_kernel.h"
+#include "gap/sort/kernel_from_ops.h"
 
 namespace gap::detail {
 namespace {
@@ -169,6 +170,8 @@ struct Avx2_Ops {
     return exchange<0xAA>(v, _mm256_shuffle_epi32(v, 0xB1));
   }
 };
+
+static_assert(network::Kernel_Ops<Avx2_Ops>);
 
 } // namespace
 

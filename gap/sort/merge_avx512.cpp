@@ -2,6 +2,7 @@
 // takes 16 values at a time, and independent parts of the merge run in lock
 // step.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -17,12 +18,12 @@
 
 #include "gap/base.h"
 #include "gap/platform/target_region.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/sort/merge_parts.h"
 
 GAPFIND_TARGET_REGION_BEGIN("avx512f")
 
-#include "gap/sort/network_kernel.h"
+#include "gap/sort/kernel_from_ops.h"
 
 namespace gap::detail {
 namespace {
@@ -193,6 +194,8 @@ struct Avx512_Ops {
     return exchange(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB), 0xAAAA);
   }
 };
+
+static_assert(network::Kernel_Ops<Avx512_Ops>);
 
 } // namespace
 

@@ -3,10 +3,11 @@
 // tested everywhere. Not for Merge_Sort, whose scalar merge is faster.
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 
 #include "gap/base.h"
-#include "gap/sort/network_kernel.h"
+#include "gap/sort/kernel_from_ops.h"
 
 namespace gap::detail {
 namespace {
@@ -94,6 +95,8 @@ struct Emulated_Ops {
     return v;
   }
 };
+
+static_assert(network::Kernel_Ops<Emulated_Ops>);
 
 } // namespace
 

@@ -1,14 +1,15 @@
 // The merge of Merge_Sort on 4 lanes of NEON (Advanced SIMD), which every
 // ARMv8-A processor has: the same bitonic network as the x86-64 kernels, on
 // 128-bit vectors. Being the baseline, it needs no target region.
+#include <concepts>
 #include <cstddef>
 
 #include <arm_neon.h>
 
 #include "gap/base.h"
 #include "gap/platform/cpu_features.h"
-#include "gap/sort/merge_kernel.h"
-#include "gap/sort/network_kernel.h"
+#include "gap/sort/kernel.h"
+#include "gap/sort/kernel_from_ops.h"
 
 namespace gap::detail {
 namespace {
@@ -155,6 +156,8 @@ struct Neon_Ops {
     return vtrn1q_s32(min(v, other), max(v, other));
   }
 };
+
+static_assert(network::Kernel_Ops<Neon_Ops>);
 
 } // namespace
 

@@ -7,7 +7,7 @@
 
 #include "gap/base.h"
 #include "gap/platform/huge_pages.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {

@@ -1,60 +1,50 @@
-// The text that tells a user what is wrong with a value file.
+// Every message the programs write: what is wrong with a value file, with the
+// run, or with how gapfind was called. Each kind of fault has its words here
+// alone, chosen by a switch that names every kind, so that a kind without
+// words fails the build.
 #ifndef GAPFIND_TEXT_DIAGNOSTIC_H
 #define GAPFIND_TEXT_DIAGNOSTIC_H
 
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gap/base.h"
 
 namespace gap {
 
-// File names are shown up to this many bytes: a few hundred say which file it
-// was, and a name from an untrusted standard input cannot flood the terminal.
-inline constexpr std::size_t max_quoted_name_bytes = 256;
+// gapfind's line when it is given no file name, with no program name before
+// it.
+inline constexpr std::string_view usage_line = "Usage: program_name <filename>";
+
+// What went wrong in a run apart from the value file. Each kind has its own
+// message.
+enum class Run_Fault : unsigned char {
+  out_of_memory,    // memory ran out for the name or the message
+  write_failed,     // the gap could not be written (the system says why)
+  no_name,          // standard input held no file name
+  name_too_long,    // the name on standard input is longer than any path
+  name_read_failed, // standard input could not be read (the system says why)
+};
 
 // "FILE:LINE: reason" where a token is at fault, else "FILE: reason", with
 // FILE as quote_name gives it; the caller puts the program's name in front.
 // `error.fault` is not Fault::none.
 std::string describe(const Error &error, std::string_view file_name);
 
-// `bytes` in single quotes, with quotes, backslashes, control and non-ASCII
-// bytes escaped so that no byte of a file can drive the terminal; "..."
-// follows when `truncated`.
-std::string quote(std::string_view bytes, bool truncated = false);
+// The reason for `fault`, followed by ": " and strerror(os_error) for the
+// kinds the system says why of; the caller puts the program's name in front.
+std::string describe(Run_Fault fault, int os_error = 0);
 
-// How a file name is shown: as a POSIX shell or as PowerShell reads it.
-enum class NameQuoting { shell, powershell };
+// The fixed words of the reason for `fault`, without the system's part: what
+// a program writes where it cannot allocate.
+std::string_view run_fault_words(Run_Fault fault);
 
-// The way of the platform's own shell: PowerShell on Windows.
-#ifdef _WIN32
-inline constexpr NameQuoting native_name_quoting = NameQuoting::powershell;
-#else
-inline constexpr NameQuoting native_name_quoting = NameQuoting::shell;
-#endif
-
-// A file name as one line of printable text that the shell of `quoting` reads
-// back as the same name, whatever the name holds. A name longer than
-// max_quoted_name_bytes is cut there, or before a character the cut would
-// split, always quoted, and "..." follows.
-//
-// shell, as GNU coreutils show a name: bare when it holds only letters,
-// digits, "%+,-./:=@_" and valid printable non-ASCII UTF-8; otherwise in
-// single quotes, or double quotes when that spares escaping a single quote,
-// with each control byte, each byte that is not valid UTF-8 and each byte of
-// a hidden character (an invisible, line-breaking or bidirectional one, or a
-// noncharacter) written as $'\n' or $'\ooo' outside the quotes.
-//
-// powershell, as PowerShell quotes a literal path: bare when it holds only
-// letters, digits, "+-./:=_\" and valid printable non-ASCII UTF-8 other than
-// PowerShell's curly quotes; otherwise in single quotes, each single quote
-// doubled; and where a control or hidden character or a byte that is not
-// valid UTF-8 needs escaping, in double quotes as PowerShell 7 reads them,
-// each such character written `u{XXXX}, each such byte `x{HH}, and a
-// backquote, dollar sign or double quote with a backquote before it.
-std::string quote_name(std::string_view name,
-                       NameQuoting quoting = native_name_quoting);
+// Each form of line the programs can write to standard error, once: the
+// usage line, then "PROGRAM: " and each reason with FILE, LINE, 'TEXT', N,
+// M and REASON in place of its parts (the name, the line, the quoted token,
+// the count, the values found and the system's reason).
+std::vector<std::string> message_forms();
 
 } // namespace gap
 

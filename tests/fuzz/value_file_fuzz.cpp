@@ -263,10 +263,10 @@ void check_other_readings(std::string_view bytes, std::size_t block_bytes,
   check_other_reading(bytes, block_bytes, nullptr, expected);
   check_other_reading(bytes, block_bytes, gap::detail::emulated_run_reader.read,
                       expected);
-  for (const gap::detail::Built_Run_Reader &built :
+  for (const gap::detail::Built<gap::detail::Plain_Run_Reader> &built :
        gap::detail::built_run_readers()) {
     if (built.supported) {
-      check_other_reading(bytes, block_bytes, built.reader.read, expected);
+      check_other_reading(bytes, block_bytes, built.code.read, expected);
     }
   }
 }

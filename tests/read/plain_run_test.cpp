@@ -15,16 +15,8 @@
 #include "gap/read/plain_run.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
+#include "tests/every_target.h"
 #include "tests/read/block_of.h"
-
-namespace gap::detail {
-
-// Test names and messages show a reader by its name.
-void PrintTo(const Built_Run_Reader &built, std::ostream *out) {
-  *out << built.reader.name;
-}
-
-} // namespace gap::detail
 
 namespace {
 
@@ -225,25 +217,7 @@ std::vector<Run_Case> chunk_cases() {
   };
 }
 
-class RunReader
-    : public ::testing::TestWithParam<gap::detail::Built_Run_Reader> {
-protected:
-  void SetUp() override {
-    if (!GetParam().supported) {
-      GTEST_SKIP() << "this processor does not run the "
-                   << GetParam().reader.name << " run reader";
-    }
-  }
-
-  [[nodiscard]] gap::detail::Plain_Run_Function read() const {
-    return GetParam().reader.read;
-  }
-};
-
-std::string reader_name(
-    const ::testing::TestParamInfo<gap::detail::Built_Run_Reader> &info) {
-  return info.param.reader.name;
-}
+using RunReader = Every_Target<gap::detail::Plain_Run_Reader>;
 
 TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
   std::vector<Run_Case> rows = run_cases();
@@ -254,7 +228,7 @@ TEST_P(RunReader, ReadsPlainTokensAndStopsBeforeTheRest) {
     const gap::detail::Block_Buffer block = block_of(row.text);
     Values out(row.most + gap::detail::plain_run_slack);
     const gap::detail::Plain_Run run =
-        read()(block.start(), out.data(), row.most);
+        code().read(block.start(), out.data(), row.most);
     out.resize(run.values);
     EXPECT_EQ(out, row.values);
     EXPECT_EQ(run.end, block.start() + row.end);
@@ -295,7 +269,7 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
       gap::detail::Memory_Source by_runs(*input);
       gap::detail::Memory_Source by_tokens(*input);
       const gap::detail::Read_Result runs =
-          gap::detail::read_values(by_runs, block, read());
+          gap::detail::read_values(by_runs, block, code().read);
       const gap::detail::Read_Result tokens =
           gap::detail::read_values(by_tokens, block, nullptr);
       EXPECT_EQ(runs.error.fault, tokens.error.fault);
@@ -308,17 +282,10 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
   }
 }
 
-// The emulated run reader, then the ones built in.
-std::vector<gap::detail::Built_Run_Reader> tested_run_readers() {
-  std::vector<gap::detail::Built_Run_Reader> readers = {
-      {gap::detail::emulated_run_reader, true}};
-  const auto built = gap::detail::built_run_readers();
-  readers.insert(readers.end(), built.begin(), built.end());
-  return readers;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryRunReader, RunReader,
-                         ::testing::ValuesIn(tested_run_readers()),
-                         reader_name);
+INSTANTIATE_TEST_SUITE_P(
+    EveryRunReader, RunReader,
+    ::testing::ValuesIn(tested_targets(gap::detail::emulated_run_reader,
+                                       gap::detail::built_run_readers())),
+    target_name);
 
 } // namespace

@@ -11,17 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/sort/merge_scalar.h"
-
-namespace gap::detail {
-
-// Test names and messages show a kernel by its name.
-void PrintTo(const Built_Kernel &built, std::ostream *out) {
-  *out << built.kernel.name;
-}
-
-} // namespace gap::detail
+#include "tests/every_target.h"
 
 namespace {
 
@@ -48,26 +40,7 @@ Values kernel_sorted(Values values, const gap::detail::Merge_Kernel &kernel) {
   return values;
 }
 
-// Every merge kernel built in, each test once per kernel; one this
-// processor cannot run is reported skipped, by name.
-class MergeKernel : public ::testing::TestWithParam<gap::detail::Built_Kernel> {
-protected:
-  void SetUp() override {
-    if (!GetParam().supported) {
-      GTEST_SKIP() << "this processor does not run the "
-                   << GetParam().kernel.name << " kernel";
-    }
-  }
-
-  [[nodiscard]] const gap::detail::Merge_Kernel &kernel() const {
-    return GetParam().kernel;
-  }
-};
-
-std::string
-kernel_name(const ::testing::TestParamInfo<gap::detail::Built_Kernel> &info) {
-  return info.param.kernel.name;
-}
+using MergeKernel = Every_Target<gap::detail::Merge_Kernel>;
 
 Values std_sorted(Values values) {
   std::sort(values.begin(), values.end());
@@ -89,7 +62,7 @@ TEST_P(MergeKernel, SortsTableOfArrays) {
       {highest, highest - 1, lowest + 1, lowest},
   };
   for (const Values &input : table) {
-    EXPECT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
+    EXPECT_EQ(kernel_sorted(input, code()), std_sorted(input))
         << "input size " << input.size();
   }
 }
@@ -120,7 +93,7 @@ TEST_P(MergeKernel, MatchesStdSortOnRandomArrays) {
       for (Value &v : input) {
         v = (*distribution)(random);
       }
-      ASSERT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
+      ASSERT_EQ(kernel_sorted(input, code()), std_sorted(input))
           << "size " << n;
     }
   }
@@ -150,7 +123,7 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
       for (std::size_t i = 0; i != n; ++i) {
         input[i] = shapes[s](i, n);
       }
-      ASSERT_EQ(kernel_sorted(input, kernel()), std_sorted(input))
+      ASSERT_EQ(kernel_sorted(input, code()), std_sorted(input))
           << "shape " << s << ", size " << n;
     }
   }
@@ -162,7 +135,7 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 // merge to one past where the vector merges split into more parts (so that
 // each part ends at every place in a block), and at a longer one.
 TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
-  if (kernel().merge == gap::detail::merge_scalar) {
+  if (code().merge == gap::detail::merge_scalar) {
     GTEST_SKIP() << "the scalar merge is the reference itself";
   }
   std::mt19937 random(7);
@@ -188,8 +161,8 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
         Values got(expected.size());
         gap::detail::merge_scalar(left.data(), left.size(), right.data(),
                                   right.size(), expected.data());
-        kernel().merge(left.data(), left.size(), right.data(), right.size(),
-                       got.data());
+        code().merge(left.data(), left.size(), right.data(), right.size(),
+                     got.data());
         ASSERT_EQ(got, expected)
             << left_count << " + " << right.size() << ", spread " << spread;
       }
@@ -214,7 +187,7 @@ TEST_P(MergeKernel, SortsEachBlockWritingNothingPastIt) {
       }
       const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
       const Values expected = std_sorted(Values(buffer.begin(), end));
-      kernel().sort_block(buffer.data(), count);
+      code().sort_block(buffer.data(), count);
       ASSERT_EQ(Values(buffer.begin(), end), expected) << "count " << count;
       ASSERT_EQ(Values(end, buffer.end()), Values(marker_tail, marker))
           << "count " << count;
@@ -269,8 +242,8 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
         gap::detail::merge_scalar(left.data(), left.size(), right.data(),
                                   right.size(), expected.data());
         Values buffer(count + marker_tail, marker);
-        kernel().merge_small(left.data(), left.size(), right.data(),
-                             right.size(), buffer.data());
+        code().merge_small(left.data(), left.size(), right.data(), right.size(),
+                           buffer.data());
         const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(count);
         ASSERT_EQ(Values(buffer.begin(), end), expected)
             << left.size() << " + " << right.size() << ", " << kind.name;
@@ -281,16 +254,11 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
   }
 }
 
-// The kernels built in, and the emulated one after the scalar one.
-std::vector<gap::detail::Built_Kernel> tested_kernels() {
-  const auto built = gap::detail::built_kernels();
-  std::vector<gap::detail::Built_Kernel> kernels(built.begin(), built.end());
-  kernels.insert(kernels.begin() + 1, {gap::detail::emulated_kernel, true});
-  return kernels;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKernel, MergeKernel,
-                         ::testing::ValuesIn(tested_kernels()), kernel_name);
+INSTANTIATE_TEST_SUITE_P(
+    EveryKernel, MergeKernel,
+    ::testing::ValuesIn(tested_targets(gap::detail::emulated_kernel,
+                                       gap::detail::built_kernels())),
+    target_name);
 
 TEST(MergeSort, SortsWithTheFastestKernel) {
   std::mt19937 random(11);

@@ -25,7 +25,7 @@
 #include "gap/gap.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
-#include "gap/sort/merge_kernel.h"
+#include "gap/sort/kernel.h"
 #include "gap/store/value_store.h"
 #include "gap/text/diagnostic.h"
 

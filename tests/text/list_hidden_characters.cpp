@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "gap/text/diagnostic.h"
 #include "gap/text/hidden_characters.h"
+#include "gap/text/quoting.h"
 #include "tests/text/utf8_of.h"
 
 int main() {

@@ -1,33 +1,16 @@
-// The bitonic merge kernels' driver, written once for every vector width:
-// a merge is split into parts of equal output, the parts step in lock step,
-// and each ends alone. It is a template over an Ops type, which supplies
-//   Vector, lanes              a vector of Values and how many it holds;
-//   load(from), store(to, v)   a whole block, at any alignment;
-//   load_first(from, count)    the first `count` (at most lanes) values, the
-//                              other lanes network_padding, their memory
-//                              not read;
-//   store_first(to, v, count)  the first `count` lanes of v;
-//   min(a, b), max(a, b)       lane by lane;
-//   reverse(v)                 v's lanes in reverse order;
-//   sort_bitonic(v)            v ascending, given that it is bitonic (it
-//                              rises, then falls);
-//   sort_bitonic_pair<descending>(low, high)
-//                              low ascending, and high descending or
-//                              ascending, given that each is bitonic and
-//                              every value of low is at most every value of
-//                              high: the two halves of one merge, sorted
-//                              together, so that each compare-exchange level
-//                              pairs the lanes of two vectors and needs no
-//                              blend.
+// The large merge: the bitonic merge kernels' driver, written once for every
+// vector width over a target's Merge_Ops. A merge is split into parts of
+// equal output, the parts step in lock step, and each ends alone.
 // A kernel whose Ops need instructions beyond the baseline includes this
 // file inside the target region that compiles its functions for them, after
 // every other header, so that only the driver and the Ops are compiled for
 // those instructions: an inline library function compiled for them could be
 // the copy the linker keeps for the whole program.
-#ifndef GAPFIND_SORT_MERGE_NETWORK_H
-#define GAPFIND_SORT_MERGE_NETWORK_H
+#ifndef GAPFIND_SORT_LARGE_MERGE_H
+#define GAPFIND_SORT_LARGE_MERGE_H
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,6 +26,32 @@ namespace gap::detail {
 inline constexpr Value network_padding = INT32_MAX;
 
 namespace network {
+
+// A target's vector operations on Values, for the networks. Every value a
+// load puts in a lane past the ones asked for is network_padding, and a
+// partial load or store touches no memory past them. sort_bitonic sorts a
+// bitonic vector (it rises, then falls) ascending. sort_bitonic_pair takes
+// two bitonic vectors, every value of `low` at most every value of `high`,
+// and sorts low ascending and high the way asked: the two halves of one
+// merge, sorted together so that each compare-exchange level pairs the lanes
+// of two vectors and needs no blend.
+template <class Ops>
+concept Merge_Ops = std::copyable<typename Ops::Vector> &&
+    requires(const Value *from, Value *to, typename Ops::Vector v,
+             typename Ops::Vector &low, typename Ops::Vector &high,
+             std::size_t count) {
+  requires Ops::lanes >= 4 && (Ops::lanes & (Ops::lanes - 1)) == 0;
+  { Ops::load(from) } -> std::same_as<typename Ops::Vector>;
+  { Ops::store(to, v) } -> std::same_as<void>;
+  { Ops::load_first(from, count) } -> std::same_as<typename Ops::Vector>;
+  { Ops::store_first(to, v, count) } -> std::same_as<void>;
+  { Ops::min(v, v) } -> std::same_as<typename Ops::Vector>;
+  { Ops::max(v, v) } -> std::same_as<typename Ops::Vector>;
+  { Ops::reverse(v) } -> std::same_as<typename Ops::Vector>;
+  { Ops::sort_bitonic(v) } -> std::same_as<typename Ops::Vector>;
+  { Ops::template sort_bitonic_pair<false>(low, high) } -> std::same_as<void>;
+  { Ops::template sort_bitonic_pair<true>(low, high) } -> std::same_as<void>;
+};
 
 // The merge is split into parts of equal output, merged in lock step. One
 // part alone waits, block after block, on its network's latency (15 to 20
@@ -262,7 +271,7 @@ inline void merge_parts(const Value *left, std::size_t left_count,
 }
 
 // A merge kernel (see Merge_Function), in few or many parts by its length.
-template <class Ops>
+template <Merge_Ops Ops>
 inline void merge_network(const Value *left, std::size_t left_count,
                           const Value *right, std::size_t right_count,
                           Value *out) {

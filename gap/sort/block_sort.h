@@ -1,35 +1,42 @@
-// The foot of Merge_Sort in vector registers: a block of at most block_max
-// values is sorted by a bitonic merge sort, the same merge sort with its
-// merges run as networks, and the halves of a call of at most
+// The block sort, the foot of Merge_Sort in vector registers: a block of at
+// most block_max values is sorted by a bitonic merge sort, the same merge
+// sort with its merges run as networks, and the halves of a call of at most
 // small_merge_max values are merged by the last of those networks, both
-// held in vectors. It is a template over the Ops type of the merge network
-// (merge_network.h), which supplies three more operations:
-//   sort_lanes<group>(v)       each group of `group` lanes of v ascending
-//                              (group a power of two, 2 up to lanes);
-//   load_tail(from, count)     from[0, count) in the first `count` lanes
-//                              (count at most lanes), the others
-//                              network_padding, read as one whole vector
-//                              that ends at from + count;
-//   store_tail(to, before, v, count)
-//                              v's first `count` lanes to to[0, count),
-//                              written as one whole vector that ends at
-//                              to + count: its first lanes - count values
-//                              are the last of `before`, the vector stored
-//                              just before to.
-// A kernel includes this file inside its target region, as it does the
-// merge network, and for the same reason.
-#ifndef GAPFIND_SORT_BLOCK_NETWORK_H
-#define GAPFIND_SORT_BLOCK_NETWORK_H
+// held in vectors. It is a template over a target's Block_Ops. A kernel
+// includes this file inside its target region, as it does the large merge,
+// and for the same reason.
+#ifndef GAPFIND_SORT_BLOCK_SORT_H
+#define GAPFIND_SORT_BLOCK_SORT_H
 
+#include <concepts>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
 
 #include "gap/base.h"
-#include "gap/sort/merge_kernel.h"
-#include "gap/sort/merge_network.h"
+#include "gap/sort/kernel.h"
+#include "gap/sort/large_merge.h"
 
 namespace gap::detail::network {
+
+// The large merge's operations and three more. sort_lanes<group> sorts each
+// group of `group` lanes ascending (a power of two, 2 up to lanes).
+// load_tail and store_tail move the first `count` lanes (at most lanes) as
+// one whole vector that ends at from + count or to + count: a load fills
+// the other lanes with network_padding, and a store writes over the lanes -
+// count values before `to` the last ones of `before`, the vector stored just
+// before it, so that neither needs a mask.
+template <class Ops>
+concept Block_Ops = Merge_Ops<Ops> &&
+    requires(const Value *from, Value *to, typename Ops::Vector v,
+             std::size_t count) {
+  { Ops::template sort_lanes<2>(v) } -> std::same_as<typename Ops::Vector>;
+  {
+    Ops::template sort_lanes<Ops::lanes>(v)
+    } -> std::same_as<typename Ops::Vector>;
+  { Ops::load_tail(from, count) } -> std::same_as<typename Ops::Vector>;
+  { Ops::store_tail(to, v, v, count) } -> std::same_as<void>;
+};
 
 // Calls function(i) for each i in [0, count), i a compile-time constant:
 // the networks index their vectors by it, and only indexes the compiler
@@ -182,7 +189,7 @@ void sort_vectors(Value *values, std::size_t count) {
 // quarter of a vector. The halving of a call's count leaves blocks of any
 // count, and a network for a whole vector that sorts a few values spends
 // most of its levels on padding: at 10^7 values the blocks hold 19 or 20.
-template <class Ops, std::size_t size = 1>
+template <Block_Ops Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
   static_assert(block_max % Ops::lanes == 0 &&
@@ -236,7 +243,7 @@ void merge_in_vectors(const Value *left, std::size_t left_count,
 
 // A small merge (see Merge_Kernel::merge_small), in the fewest vectors a run
 // that hold the longer run: a power of two of them, `width` or more.
-template <class Ops, std::size_t width = 1>
+template <Block_Ops Ops, std::size_t width = 1>
 void merge_small(const Value *left, std::size_t left_count, const Value *right,
                  std::size_t right_count, Value *out) {
   constexpr std::size_t run_max = small_merge_max / 2;

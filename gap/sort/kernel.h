@@ -1,14 +1,16 @@
-// The merge step of Merge_Sort, for large and for small calls, and the sort
-// of the blocks its recursion ends at, in a plain version and in vector
-// versions for the processors that have them, chosen once at run time.
-#ifndef GAPFIND_SORT_MERGE_KERNEL_H
-#define GAPFIND_SORT_MERGE_KERNEL_H
+// The kernel interface: what Merge_Sort calls for its merges, large and
+// small, and for the blocks its recursion ends at, in a plain version and in
+// vector versions for the processors that have them, chosen once at run
+// time (merge_dispatch.cpp).
+#ifndef GAPFIND_SORT_KERNEL_H
+#define GAPFIND_SORT_KERNEL_H
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "gap/base.h"
+#include "gap/platform/built_targets.h"
 #include "gap/platform/cpu_features.h"
 #include "gap/platform/targets.h"
 
@@ -58,7 +60,7 @@ struct Merge_Kernel {
 extern const Merge_Kernel scalar_kernel;
 
 // Each vector target's kernel, TARGET_kernel, the merge network over that
-// target's vector operations (network_kernel.h, merge_TARGET.cpp); it runs
+// target's vector operations (kernel_from_ops.h, merge_TARGET.cpp); it runs
 // only where the processor has their instructions.
 #define GAPFIND_DECLARE_KERNEL(target)                                         \
   extern const Merge_Kernel target##_kernel;
@@ -70,15 +72,9 @@ GAPFIND_KERNEL_TARGETS(GAPFIND_DECLARE_KERNEL)
 // alone (merge_emulated.cpp).
 extern const Merge_Kernel emulated_kernel;
 
-// A kernel built into the program, and whether this processor runs it.
-struct Built_Kernel {
-  Merge_Kernel kernel;
-  bool supported;
-};
-
 // Every kernel built in: the scalar one, then the vector ones from the
 // narrowest.
-std::span<const Built_Kernel> built_kernels();
+std::span<const Built<Merge_Kernel>> built_kernels();
 
 // The kernels Merge_Sort may use on this processor, the scalar one first and
 // the fastest last.
