@@ -101,8 +101,8 @@ TEST(Diagnostic, ListsEveryMessageForm) {
       "PROGRAM: FILE: expected N values, found M",
       "PROGRAM: FILE: out of memory for N values",
       "PROGRAM: FILE: out of memory",
-      "PROGRAM: FILE: out of memory for N values, and no temporary file: "
-      "REASON",
+      std::string("PROGRAM: FILE: out of memory for N values, and no ") +
+          "temporary file: REASON",
       "PROGRAM: out of memory",
       "PROGRAM: write error: REASON",
       "PROGRAM: no file name on standard input",
