@@ -25,6 +25,11 @@ void Merge_Sort(Value *values, std::int32_t count) {
   detail::merge_sort_with(values, count, detail::supported_kernels().back());
 }
 
+void Merge_Sort(Value *values, std::int32_t count, Value *scratch) {
+  detail::merge_sort_with(values, count, scratch,
+                          detail::supported_kernels().back());
+}
+
 namespace detail {
 
 Outcome find_gap(const std::string &file_name, Budget_Function budget) {
@@ -54,8 +59,7 @@ Outcome sort_and_find_gap(Value_Store &values) {
     outcome.error.expected = values.size();
     return outcome;
   }
-  merge_sort_with(values.data(), values.size(), scratch,
-                  supported_kernels().back());
+  Merge_Sort(values.data(), values.size(), scratch);
   outcome.gap =
       minimum_gap(values.data(), static_cast<std::size_t>(values.size()));
   return outcome;

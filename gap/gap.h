@@ -34,6 +34,12 @@ Outcome D(std::string file_name);
 // storage (count values) cannot be allocated.
 void Merge_Sort(Value *values, std::int32_t count);
 
+// Merge_Sort on the caller's scratch: `scratch` holds count values, apart
+// from the values, that the sort may overwrite. D hands it the scratch its
+// store keeps beside the values, in memory or in a temporary file. Never
+// throws.
+void Merge_Sort(Value *values, std::int32_t count, Value *scratch);
+
 namespace detail {
 
 class Value_Store;
@@ -45,8 +51,8 @@ Outcome find_gap(const std::string &file_name,
                  std::optional<std::uint64_t> (*budget)() noexcept);
 
 // D's second half, for tests that read a value file from memory: sorts
-// `values` (at least 2 of them) with Merge_Sort's recursion, its scratch
-// beside the values, and returns their minimum gap, or
+// `values` (at least 2 of them) with Merge_Sort, its scratch beside the
+// values, and returns their minimum gap, or
 // Fault::no_temporary_file when the scratch is not to be had. Never
 // throws.
 Outcome sort_and_find_gap(Value_Store &values);
