@@ -59,7 +59,12 @@ Outcome sort_and_find_gap(Value_Store &values) {
     outcome.error.expected = values.size();
     return outcome;
   }
-  Merge_Sort(values.data(), values.size(), scratch);
+  if (values.spilled()) {
+    merge_sort_with(values.data(), values.size(), scratch,
+                    supported_kernels().back(), values);
+  } else {
+    Merge_Sort(values.data(), values.size(), scratch);
+  }
   outcome.gap =
       minimum_gap(values.data(), static_cast<std::size_t>(values.size()));
   return outcome;

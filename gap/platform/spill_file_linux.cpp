@@ -55,6 +55,17 @@ std::size_t whole_pages(std::size_t bytes) {
   return (bytes + page - 1) & ~(page - 1);
 }
 
+// The whole pages of [offset, offset + bytes).
+struct Page_Range {
+  std::size_t first;
+  std::size_t last;
+};
+
+Page_Range inner_pages(std::size_t offset, std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return {whole_pages(offset), (offset + bytes) / page * page};
+}
+
 } // namespace
 
 Spill_File::~Spill_File() { release(); }
@@ -125,6 +136,54 @@ int Spill_File::reserve(std::size_t bytes) {
   data_ = static_cast<char *>(moved);
   mapped_ = length;
   return 0;
+}
+
+// Zeroing a range converts its blocks to unwritten ones, keeping them, and
+// drops its pages, dirty or not, without writing them: a later write
+// fault reads nothing from the disk. Where the file system cannot, the
+// pages stay as they are.
+void Spill_File::discard(std::size_t offset, std::size_t bytes) {
+  const Page_Range pages = inner_pages(offset, bytes);
+  if (pages.first < pages.last) {
+    fallocate(descriptor_, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE,
+              static_cast<off_t>(pages.first),
+              static_cast<off_t>(pages.last - pages.first));
+  }
+}
+
+// Sequential advice reads further ahead and lets reclaim take the pages
+// behind first; over the whole run it would also drop the pages of the
+// calls memory holds, which are read again.
+void Spill_File::stream(std::size_t offset, std::size_t bytes, bool once) {
+  const Page_Range pages = inner_pages(offset, bytes);
+  if (pages.first < pages.last) {
+    madvise(data_ + pages.first, pages.last - pages.first,
+            once ? MADV_SEQUENTIAL : MADV_NORMAL);
+  }
+}
+
+// Only starts the writes: the sort goes on while they run.
+void Spill_File::write_back(std::size_t offset, std::size_t bytes) {
+  sync_file_range(descriptor_, static_cast<off_t>(offset),
+                  static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+}
+
+// Inside the system, a copy faults no page into the mapping, and writes
+// whole pages without reading what they held.
+std::size_t Spill_File::copy(std::size_t from, std::size_t to,
+                             std::size_t bytes) {
+  auto in = static_cast<off_t>(from);
+  auto out = static_cast<off_t>(to);
+  std::size_t copied = 0;
+  while (copied < bytes) {
+    const ssize_t step =
+        copy_file_range(descriptor_, &in, descriptor_, &out, bytes - copied, 0);
+    if (step <= 0) {
+      break;
+    }
+    copied += static_cast<std::size_t>(step);
+  }
+  return copied;
 }
 
 } // namespace gap::detail

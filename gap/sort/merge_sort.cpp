@@ -106,6 +106,34 @@ void merge_sort(Value *values, std::size_t count, Value *scratch,
   }
 }
 
+// merge_sort for a call whose values and scratch memory may not hold: the
+// same copy, halves and merge, and the storage told when a range is
+// written for good or holds nothing the sort needs, so that the pages it
+// drops are clean or dead instead of dirty ones it must wait to write.
+// The values are dead once copied, as is the scratch once merged.
+void merge_sort_spilled(Value *values, std::size_t count, Value *scratch,
+                        const Merge_Kernel &kernel, Sort_Storage &storage) {
+  if (count <= std::max(storage.held(), small_merge_max)) {
+    merge_sort(values, count, scratch, kernel);
+    return;
+  }
+  const std::size_t left_count = count / 2;
+  const std::size_t right_count = count - left_count;
+  Value *const left = scratch;
+  Value *const right = scratch + left_count;
+  const std::size_t copied = storage.copy(values, count, scratch);
+  std::copy(values + copied, values + count, scratch + copied);
+  storage.written(scratch, count);
+  storage.discard(values, count);
+  merge_sort_spilled(left, left_count, values, kernel, storage);
+  merge_sort_spilled(right, right_count, values, kernel, storage);
+  storage.stream(scratch, count, true);
+  kernel.merge(left, left_count, right, right_count, values);
+  storage.stream(scratch, count, false);
+  storage.written(values, count);
+  storage.discard(scratch, count);
+}
+
 } // namespace
 
 constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
@@ -132,6 +160,14 @@ void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
                      const Merge_Kernel &kernel) {
   if (count >= 2) {
     merge_sort(values, static_cast<std::size_t>(count), scratch, kernel);
+  }
+}
+
+void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
+                     const Merge_Kernel &kernel, Sort_Storage &storage) {
+  if (count >= 2) {
+    merge_sort_spilled(values, static_cast<std::size_t>(count), scratch, kernel,
+                       storage);
   }
 }
 

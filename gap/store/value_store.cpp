@@ -19,6 +19,11 @@ std::size_t round_up(std::size_t bytes, std::size_t step) {
   return (bytes + step - 1) / step * step;
 }
 
+// While the values stream into the file, the write-back of each step
+// starts this far behind the step being reserved, which the reader may
+// still write: left to the system, a memory group's reclaim waits on it.
+constexpr std::size_t write_back_lag_bytes = std::size_t{32} << 20;
+
 } // namespace
 
 Value_Store::Value_Store(Value_Store &&other) noexcept
@@ -137,9 +142,13 @@ bool Value_Store::reserve_in_file(std::size_t bytes) {
                            count_ * sizeof(Value);
   const std::size_t reserved =
       std::max(bytes, std::min(round_up(bytes, reserve_step_bytes), most));
+  const std::size_t before = file_.reserved();
   spill_error_ = file_.reserve(reserved);
   if (spill_error_ != 0) {
     return false;
+  }
+  if (before > write_back_lag_bytes) {
+    file_.write_back(0, before - write_back_lag_bytes);
   }
   // While spill moves them, the values are still in memory.
   if (memory_ == nullptr) {
@@ -174,6 +183,38 @@ Value *Value_Store::scratch() {
     return nullptr;
   }
   return begin_ + offset / sizeof(Value);
+}
+
+std::size_t Value_Store::held() const {
+  if (!budget_) {
+    return count_;
+  }
+  return *budget_ > budget_margin
+             ? static_cast<std::size_t>((*budget_ - budget_margin) /
+                                        bytes_per_value)
+             : 0;
+}
+
+std::size_t Value_Store::copy(const Value *from, std::size_t count, Value *to) {
+  return file_.copy(offset_of(from), offset_of(to), count * sizeof(Value)) /
+         sizeof(Value);
+}
+
+void Value_Store::discard(const Value *first, std::size_t count) {
+  file_.discard(offset_of(first), count * sizeof(Value));
+}
+
+void Value_Store::stream(const Value *first, std::size_t count, bool once) {
+  file_.stream(offset_of(first), count * sizeof(Value), once);
+}
+
+void Value_Store::written(const Value *first, std::size_t count) {
+  file_.write_back(offset_of(first), count * sizeof(Value));
+}
+
+std::size_t Value_Store::offset_of(const Value *value) const {
+  return static_cast<std::size_t>(reinterpret_cast<const char *>(value) -
+                                  file_.data());
 }
 
 } // namespace gap::detail

@@ -13,6 +13,7 @@
 #include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/platform/spill_file.h"
+#include "gap/sort/sort_storage.h"
 
 namespace gap::detail {
 
@@ -36,7 +37,7 @@ inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 // the budget, or memory is refused, they move to a temporary file, whose
 // space is reserved a step ahead of the writes. Either way a write the
 // store has made room for cannot fail. Move-only; never throws.
-class Value_Store {
+class Value_Store final : public Sort_Storage {
 public:
   Value_Store() = default;
   ~Value_Store() = default;
@@ -81,12 +82,21 @@ public:
   // holds it. The values may move.
   Value *scratch();
 
+  // Once spilled: the values whose sort, with its scratch, the budget
+  // holds, and advice on the file's pages (spill_file.h).
+  [[nodiscard]] std::size_t held() const override;
+  std::size_t copy(const Value *from, std::size_t count, Value *to) override;
+  void discard(const Value *first, std::size_t count) override;
+  void written(const Value *first, std::size_t count) override;
+  void stream(const Value *first, std::size_t count, bool once) override;
+
 private:
   [[nodiscard]] bool fits_in_memory(std::size_t values) const;
   void grow_in_memory(std::size_t capacity);
   bool spill(std::size_t needed);
   bool reserve_in_file(std::size_t bytes);
   void rebase(Value *begin);
+  [[nodiscard]] std::size_t offset_of(const Value *value) const;
 
   Value *begin_ = nullptr;
   Value *end_ = nullptr;

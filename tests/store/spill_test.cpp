@@ -174,7 +174,9 @@ TEST_F(Spill, GivesTheGapsFoundInMemory) {
 }
 
 // Every kernel this processor runs sorts spilled values with the scratch
-// beside them in the file, as std::sort orders them; and while the file is
+// beside them in the file, as std::sort orders them, with the file told of
+// every call (no memory holds any): its copies in the system and its pages
+// dropped as dead, the halves starting inside pages; and while the file is
 // open, it is nowhere to be seen in the temporary folder (on Windows, where
 // an open file has a name, only once it is closed).
 TEST_F(Spill, EveryKernelSortsTheSpilledValues) {
@@ -200,7 +202,7 @@ TEST_F(Spill, EveryKernelSortsTheSpilledValues) {
     Value *const scratch = read.values.scratch();
     ASSERT_NE(scratch, nullptr);
     gap::detail::merge_sort_with(read.values.data(), read.values.size(),
-                                 scratch, kernel);
+                                 scratch, kernel, read.values);
     EXPECT_EQ(as_vector(read.values), sorted);
 #ifndef _WIN32
     EXPECT_TRUE(temporary_folder_is_empty());
