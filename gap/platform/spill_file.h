@@ -39,12 +39,12 @@ public:
   // Advice, never an error: the whole pages of [offset, offset + bytes)
   // hold nothing anyone will read; their pages may be dropped unwritten,
   // and they read as zeros after, their space still reserved.
-  void discard(std::size_t offset, std::size_t bytes);
+  void discard(std::size_t offset, std::size_t bytes) const;
 
   // Advice, never an error: [offset, offset + bytes) is written and will
   // not change soon; its write-back may start, so that it is clean before
   // memory runs short.
-  void write_back(std::size_t offset, std::size_t bytes);
+  void write_back(std::size_t offset, std::size_t bytes) const;
 
   // Advice, never an error: [offset, offset + bytes) is now read once, in
   // order (`once`), or no longer.
@@ -53,7 +53,7 @@ public:
   // Copies the file's bytes [from, from + bytes) to [to, to + bytes), which
   // do not overlap, inside the system, as far as it can: the bytes copied,
   // from the first; the caller copies the rest.
-  std::size_t copy(std::size_t from, std::size_t to, std::size_t bytes);
+  std::size_t copy(std::size_t from, std::size_t to, std::size_t bytes) const;
 
 private:
   void release();

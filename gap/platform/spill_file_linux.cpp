@@ -142,7 +142,7 @@ int Spill_File::reserve(std::size_t bytes) {
 // drops its pages, dirty or not, without writing them: a later write
 // fault reads nothing from the disk. Where the file system cannot, the
 // pages stay as they are.
-void Spill_File::discard(std::size_t offset, std::size_t bytes) {
+void Spill_File::discard(std::size_t offset, std::size_t bytes) const {
   const Page_Range pages = inner_pages(offset, bytes);
   if (pages.first < pages.last) {
     fallocate(descriptor_, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE,
@@ -163,7 +163,7 @@ void Spill_File::stream(std::size_t offset, std::size_t bytes, bool once) {
 }
 
 // Only starts the writes: the sort goes on while they run.
-void Spill_File::write_back(std::size_t offset, std::size_t bytes) {
+void Spill_File::write_back(std::size_t offset, std::size_t bytes) const {
   sync_file_range(descriptor_, static_cast<off_t>(offset),
                   static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
 }
@@ -171,7 +171,7 @@ void Spill_File::write_back(std::size_t offset, std::size_t bytes) {
 // Inside the system, a copy faults no page into the mapping, and writes
 // whole pages without reading what they held.
 std::size_t Spill_File::copy(std::size_t from, std::size_t to,
-                             std::size_t bytes) {
+                             std::size_t bytes) const {
   auto in = static_cast<off_t>(from);
   auto out = static_cast<off_t>(to);
   std::size_t copied = 0;
