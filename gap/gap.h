@@ -36,7 +36,8 @@ void Merge_Sort(Value *values, std::int32_t count);
 
 // Merge_Sort on the caller's scratch: `scratch` holds count values, apart
 // from the values, that the sort may overwrite. D hands it the scratch its
-// store keeps beside the values, in memory or in a temporary file. Never
+// store keeps beside the values in memory; in a temporary file, the same
+// sort also tells the file of its calls too large for memory. Never
 // throws.
 void Merge_Sort(Value *values, std::int32_t count, Value *scratch);
 
@@ -52,9 +53,9 @@ Outcome find_gap(const std::string &file_name,
 
 // D's second half, for tests that read a value file from memory: sorts
 // `values` (at least 2 of them) with Merge_Sort, its scratch beside the
-// values, and returns their minimum gap, or
-// Fault::no_temporary_file when the scratch is not to be had. Never
-// throws.
+// values (spilled: with the file told of the largest calls), and returns their
+// minimum gap, or Fault::no_temporary_file when the scratch is not to be had.
+// Never throws.
 Outcome sort_and_find_gap(Value_Store &values);
 
 } // namespace detail
