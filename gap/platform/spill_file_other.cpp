@@ -18,16 +18,4 @@ int Spill_File::reserve(std::size_t /*bytes*/) { return ENOSYS; }
 
 void Spill_File::release() {}
 
-void Spill_File::discard(std::size_t /*offset*/, std::size_t /*bytes*/) const {}
-
-void Spill_File::write_back(std::size_t /*offset*/,
-                            std::size_t /*bytes*/) const {}
-void Spill_File::stream(std::size_t /*offset*/, std::size_t /*bytes*/,
-                        bool /*once*/) {}
-
-std::size_t Spill_File::copy(std::size_t /*from*/, std::size_t /*to*/,
-                             std::size_t /*bytes*/) const {
-  return 0;
-}
-
 } // namespace gap::detail

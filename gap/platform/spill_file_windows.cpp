@@ -165,18 +165,4 @@ int Spill_File::reserve(std::size_t bytes) {
   return error;
 }
 
-// The system writes a temporary file's pages back only as memory runs
-// short, and has no cheaper way to say that they are done with.
-void Spill_File::discard(std::size_t /*offset*/, std::size_t /*bytes*/) const {}
-
-void Spill_File::write_back(std::size_t /*offset*/,
-                            std::size_t /*bytes*/) const {}
-void Spill_File::stream(std::size_t /*offset*/, std::size_t /*bytes*/,
-                        bool /*once*/) {}
-
-std::size_t Spill_File::copy(std::size_t /*from*/, std::size_t /*to*/,
-                             std::size_t /*bytes*/) const {
-  return 0;
-}
-
 } // namespace gap::detail
