@@ -14,12 +14,11 @@ namespace gap {
 namespace detail {
 namespace {
 
-// Writes `line` and CRLF to standard error as UTF-16 when standard error is a
-// console, and returns whether it is one; writes nothing otherwise. The line
-// end is written out because the console is not reached through the C
-// stream's text mode.
+// Writes `line` and CRLF as UTF-16 when standard error is a console; returns
+// false, having written nothing, when it is not. CRLF is explicit because
+// WriteConsoleW bypasses the C stream's text mode.
 bool write_console_line(std::string_view line) {
-  // The handle behind the C stream, which freopen may have moved.
+  // The C stream's handle, not GetStdHandle's: freopen may have moved it.
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr)));
   DWORD mode = 0;
   if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {

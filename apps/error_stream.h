@@ -1,5 +1,5 @@
-// Standard error as its reader sees it: in a Windows console the bytes of a
-// UTF-8 message would show as the console's code page reads them.
+// Lines on standard error. A Windows console would show UTF-8 bytes in its
+// own code page, so it is written UTF-16.
 #ifndef GAPFIND_ERROR_STREAM_H
 #define GAPFIND_ERROR_STREAM_H
 
@@ -9,17 +9,15 @@
 namespace gap {
 
 // Writes the UTF-8 text `line` and a line end to standard error and flushes
-// it. A Windows console is given the text as UTF-16, so that every name
-// reads right whatever its code page; a file or a pipe is given the bytes
-// unchanged.
+// it: to a Windows console as UTF-16, correct in any code page; to a file or
+// a pipe as the bytes unchanged.
 void write_error_line(std::string_view line);
 
 #ifdef _WIN32
 namespace detail {
 
-// The UTF-16 text of the UTF-8 bytes `text`, of any length that fits an int.
-// Each invalid sequence becomes U+FFFD, so that a message naming a file whose
-// name is not UTF-8 still shows in full.
+// `text` (UTF-8, length within int) as UTF-16. Each invalid sequence becomes
+// U+FFFD, so a message naming a file whose name is not UTF-8 shows in full.
 std::wstring utf16_from_utf8(std::string_view text);
 
 } // namespace detail

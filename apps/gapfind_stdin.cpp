@@ -10,7 +10,7 @@ namespace {
 
 constexpr char program[] = "gapfind_stdin";
 
-// Reads the name and has its file reported on; returns the exit status.
+// Reads the name, runs D on it and reports; returns the exit status.
 int run() {
   const gap::Name_Read read = gap::read_name(stdin);
   switch (read.status) {

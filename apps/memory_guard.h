@@ -1,4 +1,4 @@
-// How both programs run their work: out of memory anywhere, they say so.
+// Both programs' work wrapped so that running out of memory is reported.
 #ifndef GAPFIND_MEMORY_GUARD_H
 #define GAPFIND_MEMORY_GUARD_H
 
@@ -10,14 +10,13 @@
 
 namespace gap {
 
-// Returns run()'s exit status. D keeps its own memory faults to itself; the
-// name and the message may still find none to be had, and then the program
-// writes "program: out of memory" and ends with exit_failure. Throwing
-// takes memory too: where even the runtime's reserve for that could not be
-// had at start, a std::bad_alloc ends in std::terminate instead of the
-// catch, so the terminate handler says the same. The name is a template
-// argument because that handler is a plain function, which carries no
-// state.
+// Returns run()'s exit status. D reports its own memory faults; a
+// std::bad_alloc from the name or the message makes the program write
+// "program: out of memory" and return exit_failure. Throwing allocates:
+// where the runtime's emergency pool could not be had at start, bad_alloc
+// reaches std::terminate instead of the catch, so the terminate handler
+// writes the same line. `program` is a template argument because the
+// handler is a plain function pointer and carries no state.
 template <const char *program, class Run> int run_guarded(Run run) {
   std::set_terminate([] {
     out_of_memory(program);

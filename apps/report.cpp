@@ -16,9 +16,9 @@
 namespace gap {
 namespace {
 
-// The errno that says why the write to standard output just failed.
-// Windows' C runtime gives a pipe whose reader has gone as EINVAL; the
-// system's own error tells it from a real EINVAL.
+// The errno of the failed write to standard output. Windows' C runtime
+// reports a pipe with no reader as EINVAL; GetLastError tells it from a real
+// EINVAL.
 int write_failure_cause() {
 #ifdef _WIN32
   if (errno == EINVAL) {
@@ -65,8 +65,8 @@ int report(std::string_view program, std::string_view file_name,
       std::to_chars(digits, digits + sizeof digits, outcome.gap).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
   errno = 0;
-  // The flush is what finds a full disk or a closed pipe while the program
-  // can still say so and fail.
+  // Only the flush detects a full disk or a closed pipe, and it must happen
+  // while the program can still report it and fail.
   if (std::fwrite(digits, 1, length, stdout) != length ||
       std::fflush(stdout) != 0) {
     complain(program, describe(Run_Fault::write_failed, write_failure_cause()));

@@ -18,8 +18,8 @@ Name_Read read_name(std::FILE *in, std::size_t max_bytes) {
   Name_Read read;
   errno = 0;
   int c = std::getc(in);
-  // Notepad starts a file saved as UTF-8 with this mark. Bytes that only
-  // begin it are the start of the word.
+  // Notepad starts a file saved as UTF-8 with this mark. A partial mark is
+  // the start of the word.
   static constexpr char mark[] = "\xef\xbb\xbf";
   std::size_t matched = 0;
   while (matched < 3 && c == static_cast<unsigned char>(mark[matched])) {

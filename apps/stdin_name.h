@@ -11,10 +11,9 @@
 namespace gap {
 
 // The longest name the system can open, in bytes. Linux's PATH_MAX counts
-// the terminating NUL. Windows allows 32767 UTF-16 units; the name arrives
-// as UTF-8, where one unit takes at most 3 bytes (a character outside the
-// BMP takes 4 bytes for 2 units), so no openable name is longer than 3 bytes
-// a unit, and a word beyond that cannot name a file.
+// the terminating NUL. Windows allows 32767 UTF-16 units, and UTF-8 takes at
+// most 3 bytes a unit (4 bytes for the 2 units of a non-BMP character), so a
+// longer word cannot name a file.
 #ifdef _WIN32
 inline constexpr std::size_t max_name_bytes = std::size_t{3} * 32767;
 #elif defined(PATH_MAX)

@@ -1,6 +1,6 @@
-// The code of the vector targets built in, which of it this processor
-// runs, and the fastest of that: one template for the merge kernels and the
-// run readers alike.
+// The vector targets' code built in, which of it this processor runs, and the
+// fastest of that: one template for the merge kernels and the run readers
+// alike.
 #ifndef GAPFIND_PLATFORM_BUILT_TARGETS_H
 #define GAPFIND_PLATFORM_BUILT_TARGETS_H
 
@@ -13,8 +13,8 @@
 
 namespace gap::detail {
 
-// One target's version of a piece of code (a merge kernel, a run reader):
-// it names itself, for the tests and benchmarks, and says what it needs.
+// One target's version of a piece of code (a merge kernel, a run reader): its
+// name, for the tests and benchmarks, and the features it needs.
 template <class Code>
 concept Target_Code = std::copyable<Code> && requires(const Code &code) {
   { code.name } -> std::convertible_to<const char *>;
@@ -27,9 +27,9 @@ template <Target_Code Code> struct Built {
   bool supported;
 };
 
-// The versions `built_in`, from the narrowest target, asked about once, at
-// the first call. The widest this processor runs is taken as the fastest:
-// each target is listed only where it beats the ones before it.
+// The versions `built_in`, narrowest target first, checked once at the first
+// call. The widest this processor runs is taken as the fastest: a target is
+// listed only where it beats the ones before it.
 template <Target_Code Code, const Code *...built_in> class Built_Targets {
 public:
   // Every version built in.

@@ -1,4 +1,4 @@
-// Asking the processor what it has, once.
+// The processor's features, detected once.
 #include "gap/platform/cpu_features.h"
 
 #include "gap/platform/targets.h"
@@ -16,8 +16,8 @@ namespace {
 }
 
 #if GAPFIND_X86_64_VECTORS && defined(__GNUC__)
-// The compiler's runtime asks the processor and the operating system: a
-// feature counts only where the system saves its registers.
+// __builtin_cpu_supports asks the processor and the operating system: a feature
+// counts only where the system saves its registers.
 Cpu_Features ask_cpu() {
   __builtin_cpu_init();
   // GCC's builtin gives an int, Clang's a bool.
@@ -30,7 +30,7 @@ Cpu_Features ask_cpu() {
              cpu::avx512f);
 }
 #elif GAPFIND_X86_64_VECTORS && defined(_MSC_VER)
-// CPUID says what the processor has; XGETBV whether the system saves the
+// CPUID gives the processor's features; XGETBV whether the system saves the
 // 256-bit (bits 1, 2) and 512-bit (bits 5 to 7) register state.
 Cpu_Features ask_cpu() {
   constexpr int avx_and_osxsave = (1 << 27) | (1 << 28);

@@ -1,5 +1,4 @@
-// What the processor, and the system that saves its registers, let the
-// vector code use.
+// The vector features the processor has and the system saves the registers of.
 #ifndef GAPFIND_PLATFORM_CPU_FEATURES_H
 #define GAPFIND_PLATFORM_CPU_FEATURES_H
 
@@ -17,7 +16,7 @@ inline constexpr Cpu_Features avx2_bits = 1U << 1;
 inline constexpr Cpu_Features avx512f = 1U << 2;
 } // namespace cpu
 
-// Asked once, at the first call; none where no vector code is built.
+// Detected once, at the first call; none where no vector code is built.
 Cpu_Features cpu_features();
 
 // Whether this processor has every feature of `needed`.

@@ -1,5 +1,5 @@
-// Systems without a huge page advice that this program uses: plain pages,
-// faulted in as they are written.
+// Systems without the huge-page advice this program uses: plain pages, faulted
+// in as written.
 #include "gap/platform/huge_pages.h"
 
 namespace gap::detail {

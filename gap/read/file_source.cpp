@@ -19,10 +19,9 @@ namespace {
 #ifdef _WIN32
 using File_Status = struct _stat64;
 
-// _O_BINARY: the C runtime's text mode copies every byte to drop the CR of
-// each CRLF, a large share of the run. The reader takes CR as white space
-// anyway, so only
-// text mode's other rule, the end at Ctrl-Z, is left to File_Source::read.
+// _O_BINARY: text mode copies every byte to drop the CR of each CRLF, a large
+// share of the run. The reader takes CR as white space, so only text mode's
+// other rule, the end at Ctrl-Z, is left to File_Source::read.
 int open_for_reading(const char *path) {
   return _open(path, _O_RDONLY | _O_BINARY);
 }
@@ -60,7 +59,7 @@ constexpr char ctrl_z = '\x1a';
 } // namespace
 
 File_Source::File_Source(const std::string &path) {
-  // A name with a NUL byte in it would open some shorter name instead.
+  // A name with a NUL byte would open the shorter name before it.
   if (path.find('\0') != std::string::npos) {
     open_error_ = EINVAL;
     return;
@@ -79,7 +78,7 @@ File_Source::File_Source(const std::string &path) {
   if ((status.st_mode & S_IFMT) == S_IFCHR) {
     ends_at_ctrl_z_ = false;
   }
-  // POSIX opens a directory for reading; it holds no values to read.
+  // POSIX lets a directory be opened for reading; it holds no values.
   if ((status.st_mode & S_IFMT) == S_IFDIR) {
     close();
     open_error_ = EISDIR;
@@ -102,7 +101,7 @@ Byte_Source::Block File_Source::read(char *into, std::size_t capacity) {
     if (bytes >= 0) {
       return end_at_ctrl_z({into, static_cast<std::size_t>(bytes)});
     }
-    // A signal that interrupts a wait for input ends no file.
+    // EINTR while waiting for input does not end the file: retry.
     if (errno != EINTR) {
       return {0, errno != 0 ? errno : EIO};
     }

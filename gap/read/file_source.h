@@ -26,8 +26,8 @@ public:
   // errno of a failed open; 0 when the file is open.
   [[nodiscard]] int open_error() const { return open_error_; }
 
-  // One read of the file descriptor: a pipe, FIFO or terminal gives what
-  // has arrived, so the values are parsed as soon as they come.
+  // One read(2) of the descriptor: a pipe, FIFO or terminal returns what has
+  // arrived, so values are parsed as they come.
   Block read(char *into, std::size_t capacity) override;
   [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
     return size_bound_;

@@ -1,6 +1,5 @@
-// A token read byte by byte, which may start in one block and end in a
-// later one: what has been read of it so far, enough to say at its end what
-// it is and to quote it.
+// A token read byte by byte, which may start in one block and end in a later
+// one: what is needed at its end to classify it and to quote it.
 #ifndef GAPFIND_READ_OPEN_TOKEN_H
 #define GAPFIND_READ_OPEN_TOKEN_H
 
@@ -71,16 +70,15 @@ public:
     return static_cast<Value>(negative_ ? -magnitude : magnitude);
   }
 
-  // Whether the token, not yet ended, is known not to be an integer and to
-  // be longer than a diagnostic quotes: nothing it still holds can change
-  // the message. A token of digits alone never is: leading zeros make any
-  // length valid.
+  // Whether the unfinished token is known not to be an integer and is longer
+  // than a diagnostic quotes: no later byte can change the message. Never true
+  // for a token of digits alone, since leading zeros make any length valid.
   [[nodiscard]] bool settled() const {
     return malformed_ && earlier_bytes_ > max_quoted_bytes;
   }
 
-  // Says in `error` where the token is and what it holds: its bytes in
-  // earlier blocks and [begin, end) in this one.
+  // Sets `error`'s line and quoted text from the token's bytes in earlier
+  // blocks and [begin, end) in this one.
   void quote(const char *begin, const char *end, Error &error) const {
     const auto bytes = static_cast<std::size_t>(end - begin);
     error.line = line_;
@@ -93,9 +91,8 @@ public:
   }
 
 private:
-  // Any magnitude above this is out of range for every sign; saturating at
-  // it keeps magnitude * 10 + 9 far inside 64 bits however many digits
-  // follow.
+  // Any magnitude above this is out of range for either sign; saturating here
+  // keeps magnitude * 10 + 9 within 64 bits for any number of digits.
   static constexpr std::uint64_t magnitude_cap = std::uint64_t{1} << 32;
 
   bool negative_ = false;

@@ -1,15 +1,13 @@
-// The value reader's widest path: runs of plain tokens read 64 bytes at a
-// time, in vector versions for the processors that have them, the fastest
-// chosen once at run time, and in a portable version of the same loop for
-// the tests.
+// The value reader's fastest path: runs of plain tokens read 64 bytes at a
+// time, in a vector version for each target, the fastest chosen once at run
+// time, and a portable version of the same loop for the tests.
 //
-// Chunks of 64 bytes are classified into bit masks (digits, white space,
-// signs), the ends of their whole plain tokens found from the masks, and
-// then the tokens' digits converted several tokens to a vector operation
-// (plain_run_loop.h). Whatever the masks
-// show to be unusual (a byte that is neither, a sign not opening a token, a
-// token longer than a conversion lane, a value out of range) ends the run
-// before it, and the reader's other paths take over from there.
+// Each 64-byte chunk is classified into bit masks (digits, white space, signs);
+// the ends of its whole plain tokens come from the masks; then several tokens'
+// digits are converted per vector operation (plain_run_loop.h). Anything
+// unusual (a byte of none of those classes, a sign not opening a token, a token
+// longer than a conversion lane, a value out of range) ends the run before it,
+// and the reader's other paths take over.
 #ifndef GAPFIND_READ_PLAIN_RUN_H
 #define GAPFIND_READ_PLAIN_RUN_H
 
@@ -25,14 +23,14 @@
 
 namespace gap::detail {
 
-// The most values a run reader is asked for at a time, and the tokens it
-// finds before it converts any: a batch spans dozens of chunks, so the call
-// and the copy of its values stay small beside the parse, and the ends of
-// its tokens stay in the cache.
+// The most values a run reader is asked for per call, and the tokens it finds
+// before converting any: a batch spans dozens of chunks, so the call and the
+// copy of its values are small beside the parse, and its token ends stay in
+// cache.
 inline constexpr std::size_t plain_run_batch = 256;
 
-// A run reader writes its values in groups, and the last group may write
-// this many values past the last one it reports.
+// Values written in groups: the last group may write this many past the last
+// value reported.
 inline constexpr std::size_t plain_run_slack = 3;
 
 struct Plain_Run {
@@ -42,15 +40,13 @@ struct Plain_Run {
 };
 
 // Reads the plain tokens from `p` on, each ended by white space, into
-// out[0, most), stopping before the first token that is not plain or not
-// whole before the block's end mark, or once `most` are read. `p` opens a
-// token or is white space, and the byte before it is white space or the
-// block's start. Needs a block laid out as Block_Buffer lays it out
-// (source.h): a token at the block's start is read back from its end
-// through the zeroed margin, and a chunk read from the end mark on runs
-// into the tail. `out` has room
-// for most + plain_run_slack values. Reads nothing, and returns {p, 0, 0},
-// where the first token is not plain.
+// out[0, most), stopping before the first token that is not plain or not whole
+// before the block's end mark, or after `most`. `p` opens a token or is white
+// space, and the byte before it is white space or the block's start. Needs
+// Block_Buffer's layout (source.h): a token at the block's start is loaded back
+// from its end through the zeroed margin, and a chunk loaded from the end mark
+// runs into the tail. `out` has room for most + plain_run_slack values. Returns
+// {p, 0, 0}, having read nothing, where the first token is not plain.
 using Plain_Run_Function = Plain_Run (*)(const char *p, Value *out,
                                          std::size_t most);
 
@@ -60,16 +56,17 @@ struct Plain_Run_Reader {
   Plain_Run_Function read;
 };
 
-// Each vector target's run reader, TARGET_run_reader, the loop of
-// plain_run_loop.h over that target's operations (plain_run_TARGET.cpp); it
-// runs only where the processor has their instructions.
+// TARGET_run_reader for each vector target: plain_run_loop.h's loop over the
+// target's operations (plain_run_TARGET.cpp). Runs only where the processor has
+// their instructions.
 #define GAPFIND_DECLARE_RUN_READER(target)                                     \
   extern const Plain_Run_Reader target##_run_reader;
 GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)
 #undef GAPFIND_DECLARE_RUN_READER
 
-// The same loop on plain C++ bit masks and lanes, on any processor, for the
-// tests alone (plain_run_emulated.cpp): slower than reading token by token.
+// The same loop on plain C++ masks and lanes, for the tests only
+// (plain_run_emulated.cpp): runs on any processor, slower than reading token by
+// token.
 extern const Plain_Run_Reader emulated_run_reader;
 
 // Every run reader built in, from the narrowest target.

@@ -1,24 +1,23 @@
-// The run reader written once over an Ops type (Run_Ops below), which each
-// target's file instantiates inside its own target region.
+// The run reader, written once over an Ops type (Run_Ops below); each target's
+// file instantiates it inside its own target region.
 //
-// The reader runs in two stages, as simdjson's does. The first classifies
-// fixed chunks from where the run starts and writes the offset of each
-// token's end into an array; the second converts the tokens from that array.
-// A chunk's place does not depend on where the tokens in the one before it
-// end, so chunk after chunk, and group after group, run side by side in the
-// processor instead of each waiting on the one before.
+// Two stages, as in simdjson. The first classifies fixed chunks from the run's
+// start and writes the offset of each token's end into an array; the second
+// converts the tokens from that array. A chunk's position does not depend on
+// where the previous chunk's tokens end, so chunks, and groups of tokens,
+// overlap in the processor's pipeline instead of each waiting on the last.
 //
-// This header includes nothing: its includers include every library header
-// (<algorithm>, <array>, <bit>, <concepts>, <cstdint>, <cstring>,
-// plain_run.h, token_syntax.h) before their target region, so that no vector
-// instruction reaches an inline library function.
+// This header includes nothing: its includers include every header it needs
+// (<algorithm>, <array>, <bit>, <concepts>, <cstdint>, <cstring>, plain_run.h,
+// token_syntax.h) before their target region, so that no inline library
+// function is compiled with vector instructions.
 #ifndef GAPFIND_READ_PLAIN_RUN_LOOP_H
 #define GAPFIND_READ_PLAIN_RUN_LOOP_H
 
 namespace gap::detail::plain_run {
 
-// The bytes classified at once: a chunk's masks fill 64-bit words. A
-// chunk may start at the block's end mark, and its byte after is read too.
+// Bytes classified at once: a chunk's masks fill 64-bit words. A chunk may
+// start at the block's end mark, and the byte after the chunk is read too.
 inline constexpr std::size_t chunk_bytes = 64;
 static_assert(block_tail_bytes >= chunk_bytes,
               "a chunk from the end mark and the byte after it are readable");
@@ -31,16 +30,16 @@ struct Chunk_Masks {
   std::uint64_t line_feeds;
 };
 
-// A conversion lane holds 16 bytes ending at a token's last digit and must
-// hold the byte before its digits too, so a token of up to 15 digits (with
-// leading zeros) is read whole.
+// A conversion lane holds the 16 bytes ending at a token's last digit and must
+// include the byte before its digits, so a token of up to 15 digits (leading
+// zeros included) is read whole.
 inline constexpr int lane_bytes = 16;
 static_assert(block_margin_bytes >= static_cast<std::size_t>(lane_bytes),
               "a lane loaded back from a token at the block's start is "
               "readable");
 
-// Ops::convert_lanes<true> looks this far before each token's end: far
-// enough for every value zero-padded to a fixed width of up to 31 digits.
+// How far Ops::convert_lanes<true> looks back from each token's end: far enough
+// for any value zero-padded to a fixed width of up to 31 digits.
 inline constexpr int long_reach = 2 * lane_bytes;
 static_assert(block_margin_bytes >= static_cast<std::size_t>(long_reach),
               "the block's margin holds the long lanes' loads");
@@ -73,9 +72,9 @@ concept Run_Ops = requires(const char *base, std::uint64_t bits,
     } -> std::same_as<unsigned>;
 };
 
-// The chunks one batch classifies at most, so that the offsets stay small
-// and a run of white space without tokens still moves on: 8 KiB holds a
-// batch of the longest plain tokens.
+// The most chunks one batch classifies, so the offsets stay small and a run of
+// white space without tokens still advances: 8 KiB holds a batch of the longest
+// plain tokens.
 inline constexpr std::size_t batch_chunks = 128;
 
 // Flattening writes a chunk's ends flatten_step at a time, up to
@@ -103,9 +102,9 @@ struct Batch {
 // mostly write ends that are not there.
 inline constexpr std::size_t flatten_step = 8;
 
-// Every function here is a template over Ops, even where it does not use
-// it, so that each target's copy is its own and none is compiled for
-// another target.
+// Every function here is a template over Ops, even where it does not use it, so
+// that each target gets its own copy and none is compiled for another target's
+// instructions.
 
 // Writes the offset + position of each set bit of `bits` to out, lowest
 // first, and returns how many. It writes flatten_step at a time whether or
@@ -251,15 +250,14 @@ template <class Ops> unsigned read_long_token(const char *end, Value &value) {
          static_cast<unsigned>(magnitude <= largest_positive + minus);
 }
 
-// Reads again the tokens of one group that Ops::convert_lanes<true> refused
-// (bit k of `refused` for the token ending at ends[k]) where they are only too
-// long for it: a token of any length, a hundred leading zeros say, costs
-// about what its bytes do, not a run that ends at it. Writes their values
-// into out and returns the bits of the tokens still refused. The bytes of
-// each refused token lie after ends[k - 1] (clamped as Batch::ends is,
-// never below its true value) and at or after `start`, the run's start,
-// which has 8 readable bytes before it and lane_bytes after it, not all of
-// them zeros.
+// Reads again those tokens of one group that Ops::convert_lanes<true> refused
+// (bit k of `refused` for the token ending at ends[k]) only for being too long:
+// a token of any length, a hundred leading zeros say, costs about what its
+// bytes do instead of ending the run. Writes their values into out and returns
+// the bits of the tokens still refused. Each refused token's bytes lie after
+// ends[k - 1] (clamped as Batch::ends is, never below its true value) and at or
+// after `start`, the run's start, which has 8 readable bytes before it and
+// lane_bytes after it, not all of them zeros.
 template <class Ops>
 unsigned convert_long_tokens(const char *start, const char *base,
                              const std::int32_t *ends, unsigned refused,
@@ -321,10 +319,10 @@ std::size_t convert_tokens(const char *start, const char *base, Batch &batch,
   return count;
 }
 
-// The line feeds in [base, base + end) of a batch, where `end` lies in one
-// of its chunks. Classifies the chunks again when `end` is not in the last
-// one, which happens only where a token was refused or white space follows
-// a run's last token past a chunk.
+// The line feeds in [base, base + end) of a batch, `end` lying in one of its
+// chunks. Classifies the chunks again when `end` is not in the last one, which
+// happens only where a token was refused or white space after a run's last
+// token crosses a chunk.
 template <class Ops>
 std::int64_t line_feeds_before(const char *base, const Batch &batch,
                                std::int32_t end) {

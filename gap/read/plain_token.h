@@ -1,10 +1,10 @@
 // The value reader's fast path: one plain token read whole from its block.
 //
-// A plain token is a sign or none, then decimal digits, a value within 32
+// A plain token is an optional sign, then decimal digits of a value within 32
 // bits, then a white-space byte, all before the block's end mark. Anything
-// else (and a token that runs into the next block) is left to the reader's
-// resumable path, so these readers only need to be right about plain tokens
-// and to refuse every other one.
+// else, and a token that runs into the next block, goes to the reader's
+// resumable path, so these readers need only be right about plain tokens and
+// refuse every other.
 #ifndef GAPFIND_READ_PLAIN_TOKEN_H
 #define GAPFIND_READ_PLAIN_TOKEN_H
 
@@ -23,15 +23,14 @@
 
 namespace gap::detail {
 
-// Up to this many digits, magnitude * 10 + digit cannot leave 64 bits, so the
-// scalar reader needs no saturation; longer tokens (leading zeros, say) are
-// left to the resumable path.
+// Up to this many digits, magnitude * 10 + digit stays within 64 bits, so the
+// scalar reader needs no saturation; longer tokens (leading zeros, say) go to
+// the resumable path.
 inline constexpr std::ptrdiff_t max_plain_digits = 18;
 
-// The value of `magnitude` with a minus sign when `minus` is 1. Only for a
-// magnitude within largest_positive + minus. The sign picks the result by
-// arithmetic, not by a branch, since on random values it is as likely as
-// not: negating is flipping the bits and adding one.
+// `magnitude`, negated when `minus` is 1; `magnitude` is at most
+// largest_positive + minus. Branch-free, since on random values the sign is a
+// coin toss: negation is flipping the bits and adding one.
 inline Value signed_value(std::uint64_t magnitude, std::uint64_t minus) {
   return static_cast<Value>(
       static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
@@ -42,8 +41,8 @@ inline Value signed_value(std::uint64_t magnitude, std::uint64_t minus) {
 // sets `value`; returns nullptr, having changed nothing, for any other token.
 inline const char *read_plain_value_scalar(const char *p, Value &value) {
   const bool negative = is_minus(*p);
-  // A sign is as likely as not on random values, so a branch on it would be
-  // mispredicted half the time; adding the test's result is branch-free.
+  // On random values a branch on the sign mispredicts half the time; adding the
+  // test's result does not branch.
   p += static_cast<int>(is_sign(*p));
   const char *const digits = p;
   std::uint64_t magnitude = 0;
@@ -51,8 +50,8 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
        (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
     magnitude = magnitude * 10 + digit;
   }
-  // largest_negative is largest_positive + 1, so adding the sign picks the
-  // limit without a branch.
+  // largest_negative is largest_positive + 1: adding the sign picks the limit
+  // without a branch.
   const auto minus = static_cast<std::uint64_t>(negative);
   if (p == digits || p - digits > max_plain_digits ||
       !is_space(static_cast<unsigned char>(*p)) ||
@@ -65,10 +64,10 @@ inline const char *read_plain_value_scalar(const char *p, Value &value) {
 
 #if GAPFIND_X86_64_VECTORS
 
-// The SSE2 reader's window: a plain token and the white space after it must
-// fit in these many bytes from the token's start, so it reads up to 15
-// digits, or 14 after a sign. Longer ones, which only leading zeros keep in
-// range, go to the resumable path.
+// The SSE2 reader's window: a plain token and the white space after it must fit
+// in this many bytes from the token's start, so up to 15 digits, 14 after a
+// sign. Longer tokens, in range only through leading zeros, go to the resumable
+// path.
 inline constexpr int plain_token_window = 16;
 static_assert(block_margin_bytes >= plain_token_window &&
                   block_tail_bytes >= plain_token_window,
@@ -81,12 +80,11 @@ alignas(32) inline constexpr unsigned char keep_from[32] = {
     0,    0,    0,    0,    0,    0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
-// The number written by the `count` (1 to 15) digits that end just before
-// `end`. The 16 bytes loaded before `end` may start up to 15 bytes before
-// the block, inside its margin. The digits
-// are loaded so that they end the window, the bytes before them cleared, and
-// neighbouring lanes then combined by multiplies: pairs, fours, eights. It
-// has no branch and no loop, so no end of the digits can be mispredicted.
+// The number written by the `count` (1 to 15) digits ending just before `end`.
+// The 16-byte load before `end` may start up to 15 bytes before the block, in
+// its margin. The digits end the window, the bytes before them are cleared, and
+// neighbouring lanes are combined by multiplies: pairs, fours, eights. No
+// branch and no loop, so nothing mispredicts on the digits' length.
 inline std::uint64_t digits_value(const char *end, int count) {
   const __m128i window =
       _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
@@ -113,11 +111,11 @@ inline unsigned bytes_within(__m128i bytes, char low, char span) {
   return static_cast<unsigned>(_mm_movemask_epi8(within));
 }
 
-// Reads the plain token at `p` as read_plain_value_scalar does, but finds
-// the ends of its digits and its white space for all 16 bytes of the window
-// at once and converts them without a loop. Needs the block's margins
-// (source.h). Returns nullptr, having changed
-// nothing, for any other token and for a plain one longer than the window.
+// Reads the plain token at `p` as read_plain_value_scalar does, but finds the
+// end of its digits and its white space for all 16 bytes of the window at once
+// and converts without a loop. Needs the block's margins (source.h). Returns
+// nullptr, having changed nothing, for any other token and for a plain one
+// longer than the window.
 inline const char *read_plain_value_sse2(const char *p, Value &value) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   const unsigned digits = bytes_within(bytes, '0', 9);
@@ -143,8 +141,8 @@ inline const char *read_plain_value_sse2(const char *p, Value &value) {
 
 #endif
 
-// Reads the plain token at `p` with the fastest reader the target has. It
-// needs a block laid out as Block_Buffer lays it out (source.h).
+// Reads the plain token at `p` with the target's fastest reader. Needs
+// Block_Buffer's layout (source.h).
 inline const char *read_plain_value(const char *p, Value &value) {
 #if GAPFIND_X86_64_VECTORS
   return read_plain_value_sse2(p, value);

@@ -1,5 +1,5 @@
-// What the value reader reads from: a source of bytes, which it reads block
-// by block into memory laid out for its fast paths.
+// The value reader's input: a source of bytes, read block by block into memory
+// laid out for the fast paths.
 #ifndef GAPFIND_READ_SOURCE_H
 #define GAPFIND_READ_SOURCE_H
 
@@ -23,13 +23,13 @@ public:
   Byte_Source(const Byte_Source &) = delete;
   Byte_Source &operator=(const Byte_Source &) = delete;
 
-  // Reads up to `capacity` bytes into `into`: as many as are there, which
-  // may be fewer, waiting only while there are none.
+  // Reads up to `capacity` bytes into `into`: what is available, which may be
+  // fewer, blocking only while nothing is.
   virtual Block read(char *into, std::size_t capacity) = 0;
 
-  // At least as many bytes as are left to read, when that is known. It bounds
-  // how many values the file can hold, so a huge count over a small file
-  // reserves no more than the file can fill.
+  // An upper bound on the bytes left to read, where known. It bounds the values
+  // the file can hold, so a huge count over a small file reserves only what the
+  // file can fill.
   [[nodiscard]] virtual std::optional<std::uint64_t> size_bound() const = 0;
 
 protected:
@@ -53,30 +53,30 @@ private:
 };
 
 // A block as the readers take it: block_margin_bytes before its first byte,
-// then its bytes, block_end_mark just past the last, and block_tail_bytes
-// after that, every byte outside the block's own zero.
+// then its bytes, block_end_mark just past the last, then block_tail_bytes;
+// every byte outside the block's own is zero.
 
-// The readers read a token's digits back through a 16-byte load that ends at
-// its last digit, which may lie just after the block's start, and the run
-// readers look up to 32 bytes back from a zero-padded token's end; zero
-// bytes there are never part of a token.
+// A token's digits are loaded through a 16-byte load ending at its last digit,
+// which may lie just after the block's start; the run readers look up to 32
+// bytes back from a zero-padded token's end. The margin's zero bytes are never
+// part of a token.
 inline constexpr std::size_t block_margin_bytes = 32;
 
-// Neither a digit nor white space, it stops every scan of digits or white
-// space at the block's end without a bounds check of its own.
+// Neither a digit nor white space: ends every scan of digits or white space at
+// the block's end without a bounds check of its own.
 inline constexpr char block_end_mark = '\0';
 
-// The run readers load a chunk of 64 bytes from where they read, which may
-// be the end mark, and the byte after the chunk; the token readers load 16
-// bytes from a token's start, which may lie just before the end mark.
+// The run readers load a 64-byte chunk from where they read, which may be the
+// end mark, and the byte after it; the token readers load 16 bytes from a
+// token's start, which may lie just before the end mark.
 inline constexpr std::size_t block_tail_bytes = 64;
 
 // Memory for a block of up to `capacity` bytes, laid out as above.
 class Block_Buffer {
 public:
-  // Zeroed. Not thrown: the C++ runtime sets aside memory to throw in at
-  // start, and where memory is so short that even this failed, a throw
-  // would end the program; ok() says whether it was had.
+  // Zeroed. Failure does not throw: the runtime reserves memory for throwing at
+  // start, and where even that failed a throw would end the program. ok() says
+  // whether the memory was allocated.
   explicit Block_Buffer(std::size_t capacity);
 
   [[nodiscard]] bool ok() const { return memory_ != nullptr; }

@@ -1,7 +1,7 @@
-// What a token of a value file is made of: tokens are separated by white
-// space, and an integer is a sign or none, then decimal digits, within 32
-// bits. Every reader of value files keeps to these, and gapfind_stdin takes
-// the same white space to end a name.
+// The token syntax of a value file: tokens are separated by white space; an
+// integer is an optional sign and decimal digits, within 32 bits. Every
+// value-file reader uses these, and gapfind_stdin ends a name at the same white
+// space.
 #ifndef GAPFIND_READ_TOKEN_SYNTAX_H
 #define GAPFIND_READ_TOKEN_SYNTAX_H
 

@@ -1,10 +1,9 @@
-// The block sort, the foot of Merge_Sort in vector registers: a block of at
-// most block_max values is sorted by a bitonic merge sort, the same merge
-// sort with its merges run as networks, and the halves of a call of at most
-// small_merge_max values are merged by the last of those networks, both
-// held in vectors. It is a template over a target's Block_Ops. A kernel
-// includes this file inside its target region, as it does the large merge,
-// and for the same reason.
+// The block sort, where Merge_Sort's recursion ends, in vector registers: a
+// block of at most block_max values is sorted by a bitonic merge sort (the same
+// merge sort, its merges run as networks), and the halves of a call of at most
+// small_merge_max values are merged by the last of those networks, both held in
+// vectors. A template over a target's Block_Ops; a kernel includes this file
+// inside its target region, as it does large_merge.h, for the same reason.
 #ifndef GAPFIND_SORT_BLOCK_SORT_H
 #define GAPFIND_SORT_BLOCK_SORT_H
 
@@ -20,12 +19,12 @@
 namespace gap::detail::network {
 
 // The large merge's operations and three more. sort_lanes<group> sorts each
-// group of `group` lanes ascending (a power of two, 2 up to lanes).
-// load_tail and store_tail move the first `count` lanes (at most lanes) as
-// one whole vector that ends at from + count or to + count: a load fills
-// the other lanes with network_padding, and a store writes over the lanes -
-// count values before `to` the last ones of `before`, the vector stored just
-// before it, so that neither needs a mask.
+// group of `group` lanes ascending (a power of two, 2 up to lanes). load_tail
+// and store_tail move the first `count` lanes (at most lanes) as one whole
+// vector ending at from + count or to + count, so neither needs a mask: the
+// load fills the other lanes with network_padding, and the store overwrites the
+// lanes - count values before `to` with the last lanes of `before`, the vector
+// stored just before it.
 template <class Ops>
 concept Block_Ops = Merge_Ops<Ops> &&
     requires(const Value *from, Value *to, typename Ops::Vector v,
@@ -38,9 +37,9 @@ concept Block_Ops = Merge_Ops<Ops> &&
   { Ops::store_tail(to, v, v, count) } -> std::same_as<void>;
 };
 
-// Calls function(i) for each i in [0, count), i a compile-time constant:
-// the networks index their vectors by it, and only indexes the compiler
-// knows keep the vectors in registers (a loop it leaves rolled keeps them in
+// Calls function(i) for each i in [0, count), i a compile-time constant: the
+// networks index their vectors by it, and only constant indexes keep the
+// vectors in registers (a loop the compiler leaves rolled keeps them in
 // memory).
 template <std::size_t count, class Function>
 inline void unrolled(Function &&function) {
@@ -58,13 +57,12 @@ inline void exchange_vectors(typename Ops::Vector &a, typename Ops::Vector &b) {
   a = low;
 }
 
-// Sorts the bitonic sequence of `count` vectors from v[first] (count a power
-// of two): compare-exchanges at a distance of count / 2 vectors, the smaller
-// values to the lower vector, leave two bitonic halves, every value of the
-// lower at most every value of the upper; each is sorted the same way, two
-// vectors together as the merge sorts its halves, and a single vector by
-// the network of its lanes. Equal values are alike, so where they go does
-// not matter.
+// Sorts the bitonic sequence of `count` vectors from v[first] (count a power of
+// two): compare-exchanges at a distance of count / 2 vectors, smaller values to
+// the lower vector, leave two bitonic halves, every value of the lower at most
+// every value of the upper; each half is sorted the same way, two vectors
+// together as the merge sorts its halves, and a single vector by its lane
+// network. Equal values are indistinguishable, so their order does not matter.
 template <class Ops, std::size_t first, std::size_t count, std::size_t size>
 inline void sort_bitonic_vectors(typename Ops::Vector (&v)[size]) {
   if constexpr (count == 1) {
@@ -120,12 +118,12 @@ inline void merge_runs(typename Ops::Vector (&v)[size]) {
   }
 }
 
-// Loads from[0, count), count at most width * lanes, into the `width`
-// vectors from v[first]. The lanes past the count are network_padding, whose
-// memory is not read: being the largest value, they sort to the end. A
-// vector after the first that the count ends in is read whole, ending at
-// the count, and shifted: a masked read of memory that masked writes have
-// just written waits for them to finish.
+// Loads from[0, count), count at most width * lanes, into the `width` vectors
+// from v[first]. Lanes past the count are network_padding, not read from
+// memory: as the largest value they sort to the end. A vector after the first
+// in which the count ends is loaded whole, ending at the count, and shifted: a
+// masked load of memory that masked stores have just written waits for them to
+// retire.
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
                         std::size_t count) {
@@ -145,10 +143,10 @@ inline void load_values(typename Ops::Vector (&v)[size], const Value *from,
 
 // Stores the first `count` values of the `width` vectors from v[first] to
 // to[0, count), writing nothing past it: whole vectors whole, and the last
-// part of one as a whole vector ending at the count, which writes the
-// vector before's last values again; only a count below one vector is
-// written by its lanes. The branches hang on the count alone, which a level
-// of the recursion repeats.
+// partial one as a whole vector ending at the count, which rewrites the
+// previous vector's last values; only a count below one vector is stored lane
+// by lane. The branches depend on the count alone, which repeats across a level
+// of the recursion.
 template <class Ops, std::size_t first, std::size_t width, std::size_t size>
 inline void store_values(Value *to, const typename Ops::Vector (&v)[size],
                          std::size_t count) {
@@ -183,12 +181,12 @@ void sort_vectors(Value *values, std::size_t count) {
   store_values<Ops, 0, size>(values, v, count);
 }
 
-// A block sort (see Block_Function), in the fewest vectors that hold the
-// count: a power of two of them, `size` or more, the lanes of the last
-// sorted in groups no larger than the values it holds need, down to a
-// quarter of a vector. The halving of a call's count leaves blocks of any
-// count, and a network for a whole vector that sorts a few values spends
-// most of its levels on padding: at 10^7 values the blocks hold 19 or 20.
+// A block sort (see Block_Function) in the fewest vectors that hold the count:
+// a power of two of them, `size` or more, the last one's lanes sorted in groups
+// no larger than its values need, down to a quarter of a vector. Halving leaves
+// blocks of any count, and a whole-vector network that sorts a few values
+// spends most of its levels on padding: at 10^7 values the blocks hold 19 or
+// 20.
 template <Block_Ops Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
@@ -212,13 +210,13 @@ void sort_block(Value *values, std::size_t count) {
   }
 }
 
-// Merges left[0, left_count) and right[0, right_count), each at most
-// width * lanes values, in 2 * width vectors: each run padded to `width`
-// vectors, the two merged as the block sort merges its runs. Equal values
-// are alike, so which run's goes first does not matter. Runs already in
-// order, one wholly at most the other, are stored one after the other
-// instead: on ascending or descending input every merge is such, and on
-// random input almost none is, so the branch is predicted.
+// Merges left[0, left_count) and right[0, right_count), each at most width *
+// lanes values, in 2 * width vectors: each run padded to `width` vectors, the
+// two merged as the block sort merges its runs. Equal values are
+// indistinguishable, so which run's goes first does not matter. Runs already in
+// order (one wholly at most the other) are stored one after the other instead:
+// on ascending or descending input every merge is such, on random input almost
+// none, so the branch predicts well.
 template <class Ops, std::size_t width>
 void merge_in_vectors(const Value *left, std::size_t left_count,
                       const Value *right, std::size_t right_count, Value *out) {
@@ -241,8 +239,8 @@ void merge_in_vectors(const Value *left, std::size_t left_count,
   store_values<Ops, 0, 2 * width>(out, v, left_count + right_count);
 }
 
-// A small merge (see Merge_Kernel::merge_small), in the fewest vectors a run
-// that hold the longer run: a power of two of them, `width` or more.
+// A small merge (see Merge_Kernel::merge_small) in the fewest vectors that hold
+// the longer run: a power of two of them, `width` or more.
 template <Block_Ops Ops, std::size_t width = 1>
 void merge_small(const Value *left, std::size_t left_count, const Value *right,
                  std::size_t right_count, Value *out) {

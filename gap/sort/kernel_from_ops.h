@@ -1,8 +1,7 @@
-// Builds the merge kernel of a vector target from the target's vector
-// operations: the large merge (large_merge.h) for large merges, the block
-// sort's networks (block_sort.h) for blocks and small merges.
-// A target's file defines its Ops and, from them, its TARGET_kernel
-// (kernel.h), inside its target region, where it includes this file
+// A vector target's merge kernel built from its operations: the large merge
+// (large_merge.h) for large merges, the block sort's networks (block_sort.h)
+// for blocks and small merges. A target's file defines its Ops and from them
+// its TARGET_kernel (kernel.h) inside its target region, including this file
 // after every other header (large_merge.h says why).
 #ifndef GAPFIND_SORT_KERNEL_FROM_OPS_H
 #define GAPFIND_SORT_KERNEL_FROM_OPS_H

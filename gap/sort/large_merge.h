@@ -1,11 +1,11 @@
 // The large merge: the bitonic merge kernels' driver, written once for every
-// vector width over a target's Merge_Ops. A merge is split into parts of
-// equal output, the parts step in lock step, and each ends alone.
-// A kernel whose Ops need instructions beyond the baseline includes this
-// file inside the target region that compiles its functions for them, after
-// every other header, so that only the driver and the Ops are compiled for
-// those instructions: an inline library function compiled for them could be
-// the copy the linker keeps for the whole program.
+// vector width over a target's Merge_Ops. A merge is split into parts of equal
+// output; the parts advance in lock step, and each is finished alone.
+//
+// A kernel whose Ops need instructions beyond the baseline includes this file
+// inside its target region, after every other header, so that only the driver
+// and the Ops are compiled for those instructions: an inline library function
+// compiled for them could be the copy the linker keeps for the whole program.
 #ifndef GAPFIND_SORT_LARGE_MERGE_H
 #define GAPFIND_SORT_LARGE_MERGE_H
 
@@ -19,10 +19,10 @@
 
 namespace gap::detail {
 
-// What the kernels read past a run's end: a run is read as if it went on
-// with this value for ever. It is the largest value, so the lanes it fills
-// go last and are never written; where the runs hold it too, the values
-// written are the same whichever copy goes first.
+// What the kernels read past a run's end: a run reads as if it continued with
+// this value forever. As the largest value, the lanes it fills go last and are
+// never written; where the runs hold it too, the values written are the same
+// whichever copy goes first.
 inline constexpr Value network_padding = INT32_MAX;
 
 namespace network {
@@ -53,11 +53,11 @@ concept Merge_Ops = std::copyable<typename Ops::Vector> &&
   { Ops::template sort_bitonic_pair<true>(low, high) } -> std::same_as<void>;
 };
 
-// The merge is split into parts of equal output, merged in lock step. One
-// part alone waits, block after block, on its network's latency (15 to 20
-// cycles through the compare-exchange levels); independent parts fill those
-// cycles. Each part ends alone, though, through steps that branch on every
-// block, so short merges take few parts and long ones more.
+// The merge is split into parts of equal output, merged in lock step. One part
+// alone stalls, block after block, on its network's latency (15 to 20 cycles
+// through the compare-exchange levels); independent parts fill those cycles.
+// Each part is finished alone, through steps that branch on every block, so
+// short merges take few parts and long ones more.
 constexpr std::size_t few_parts = 2;
 constexpr std::size_t many_parts = 4;
 
@@ -65,17 +65,17 @@ constexpr std::size_t many_parts = 4;
 // the extra parts is then small beside the cycles they fill.
 constexpr std::size_t many_parts_min = 2048;
 
-// A part's rest, once one of its runs is used up, goes through the network
-// up to this many values, and is merged by a scalar merge and copied
-// beyond: a few blocks are what random runs leave, and the scalar merge's
-// unpredictable steps cost more there; long rests come of runs that do not
-// interleave, and a copy beats the network.
+// A part's remainder, once one of its runs is used up, goes through the network
+// up to this many values, and beyond that through a scalar merge and a copy:
+// random runs leave a few blocks, where the scalar merge's unpredictable
+// branches cost more; long remainders come from runs that do not interleave,
+// where a copy beats the network.
 template <class Ops> constexpr std::size_t vector_rest_max = 4 * Ops::lanes;
 
-// One part of the merge: what is left of its stretch of each run, how many
-// values it has still to write and where, and the `lanes` values read but
-// not yet written, which every value written so far is at most, held
-// descending (see merge_block).
+// One part of the merge: the rest of its stretch of each run, how many values
+// it has still to write and where, and the `lanes` values read but not yet
+// written, held descending, each at least every value written so far (see
+// merge_block).
 template <class Ops> struct Part {
   const Value *left;
   std::size_t left_rest;
@@ -132,17 +132,16 @@ inline std::size_t steps_ahead(const std::array<Part<Ops>, part_count> &parts) {
   return steps;
 }
 
-// Takes `steps` steps of a part, each of which reads the next block of the
-// run whose next value is smaller and writes `lanes` values; both runs hold
-// at least `steps` whole blocks. Every value still unread is at least that
-// next value, and of the 2 * lanes values in hand at most lanes - 1 exceed
-// it (only the last block read from either run can hold such values), so
-// the values written are all final. The counts of what is left are settled
-// once, after the steps, from how far the pointers moved: in the loop, a
-// step's only bookkeeping is the three pointers. Which run goes next is a
-// coin toss on random input, yet the select is left to the compiler, which
-// branches on it: a select by address arithmetic makes the next heads'
-// loads wait on the compare.
+// Takes `steps` steps of a part, each reading the next block of the run whose
+// next value is smaller and writing `lanes` values; both runs hold at least
+// `steps` whole blocks. Every unread value is at least that next value, and of
+// the 2 * lanes values in hand at most lanes - 1 exceed it (only the last block
+// read from either run can hold such values), so the values written are final.
+// The remaining counts are settled once, after the steps, from how far the
+// pointers moved: in the loop a step's only bookkeeping is the three pointers.
+// Which run goes next is a coin toss on random input, yet the select is left to
+// the compiler, which branches on it: a select by address arithmetic makes the
+// next heads' loads wait on the compare.
 template <class Ops> struct Stepper {
   const Value *left;
   const Value *right;
@@ -194,13 +193,12 @@ inline void step_all(std::array<Part<Ops>, part_count> &parts,
   }
 }
 
-// Ends a part once a run has less than a block left: the same steps on a
-// padded block where the run is short, until a run is used up. The values
-// in hand are then at least `lanes` real ones, so the block written holds
-// no padding. Last, the kept values that are not padding merge with the other
-// run's rest, most of which is then a plain copy: on ascending or
-// descending input, where the parts' runs do not interleave, nearly all of
-// the merge.
+// Finishes a part once a run has less than a block left: the same steps on a
+// padded block where the run is short, until a run is used up. The values in
+// hand are then at least `lanes` real ones, so the block written holds no
+// padding. Last, the kept values that are not padding merge with the other
+// run's rest, most of which is then a plain copy: on ascending or descending
+// input, where the parts' runs do not interleave, nearly all of the merge.
 template <class Ops> void finish(Part<Ops> &part) {
   constexpr std::size_t lanes = Ops::lanes;
   while (part.left_rest != 0 && part.right_rest != 0) {
@@ -239,10 +237,10 @@ template <class Ops> void finish(Part<Ops> &part) {
 }
 
 // Merges as a merge kernel does (see Merge_Function) in part_count parts:
-// splits the output into part_count stretches of equal length, finds where
-// each begins in the runs, and merges the parts in lock step, as many steps
-// at a time as every part has whole blocks for in both runs, until one has
-// not; then ends each part alone.
+// splits the output into part_count stretches of equal length, finds where each
+// begins in the runs, and advances the parts in lock step, as many steps at a
+// time as every part has whole blocks for in both runs; then finishes each part
+// alone.
 template <class Ops, std::size_t part_count>
 inline void merge_parts(const Value *left, std::size_t left_count,
                         const Value *right, std::size_t right_count,

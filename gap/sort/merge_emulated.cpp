@@ -1,6 +1,6 @@
-// The merge network on 4 lanes of plain C++: the same driver as the vector
-// kernels, on any processor, so that its parts, padding and finish are
-// tested everywhere. Not for Merge_Sort, whose scalar merge is faster.
+// The merge network on 4 lanes of plain C++: the vector kernels' driver on any
+// processor, so that its parts, padding and finish are tested everywhere. Not
+// used by Merge_Sort, whose scalar merge is faster.
 #include <algorithm>
 #include <array>
 #include <concepts>

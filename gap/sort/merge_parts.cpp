@@ -1,5 +1,5 @@
-// The scalar pieces that the vector merge kernels share: where to split a
-// merge into independent parts, and how to finish each part.
+// The scalar pieces the vector merge kernels share: where to split a merge into
+// independent parts, and how to finish each part.
 #include <algorithm>
 #include <cstddef>
 
@@ -7,9 +7,9 @@
 
 namespace gap::detail {
 
-// Binary search on the number a taken from the left: a is too small while
+// Binary search on a, the count taken from the left: a is too small while
 // left[a] is below right[taken - a - 1], the last right value it would take.
-// That test is false from some a on, and the first such a splits the merge:
+// The test is false from some a on, and the first such a splits the merge:
 // every value taken is at most every value left behind.
 std::size_t split_point(const Value *left, std::size_t left_count,
                         const Value *right, std::size_t right_count,
@@ -27,12 +27,12 @@ std::size_t split_point(const Value *left, std::size_t left_count,
   return low;
 }
 
-// Runs of any lengths. Only the short ends of vector merges come here, so
-// plain branches do. Of two equal values the left goes first (equal values
-// are alike, so the values written are the scalar merge's): the kernels
-// pass their few kept values as the left run, which then ends at the first
-// value of the long right run that equals its last, and the rest is a copy
-// instead of a step per value.
+// Runs of any lengths. Only the short ends of vector merges come here, so plain
+// branches suffice. Of two equal values the left goes first (equal values are
+// indistinguishable, so the output is the scalar merge's): the kernels pass
+// their few kept values as the left run, which then ends at the first value of
+// the long right run equal to its last, and the rest is a copy instead of a
+// step per value.
 void merge_rest(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out) {
   const Value *const left_end = left + left_count;

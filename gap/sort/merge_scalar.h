@@ -1,5 +1,5 @@
-// The scalar merge: the reference every merge kernel must match, and the
-// one every processor runs.
+// The scalar merge: the reference every merge kernel must match, and the merge
+// every processor can run.
 #ifndef GAPFIND_SORT_MERGE_SCALAR_H
 #define GAPFIND_SORT_MERGE_SCALAR_H
 
@@ -9,19 +9,19 @@
 
 namespace gap::detail {
 
-// A merge kernel (see Merge_Function) for runs as a call's halves are; of
-// equal values the right run's goes first. Inline, so that the small sorts,
-// which merge only with it, call it without a call.
+// A merge kernel (see Merge_Function) for runs shaped as a call's halves; of
+// equal values the right run's goes first. Inline, so the small sorts, which
+// merge only with it, pay no call.
 //
 // The output fills from both ends at once, left_count steps each. The front
-// takes the smaller of the runs' next values, the left one only when
-// strictly less; the back takes the larger of their last values, the right
-// one only when strictly greater: the same merge run from its end, equal
-// values again right first. Each comparison waits on the loads its previous
-// step chose, so one end alone would leave the processor mostly idle; the
-// two ends do not wait on each other. After t < left_count steps an end has
-// taken at most t values from either run, so neither runs off a run's end
-// and no step checks for it; an odd count leaves one value for the middle.
+// takes the smaller of the runs' next values, the left one only when strictly
+// less; the back takes the larger of their last values, the right one only when
+// strictly greater: the same merge run from its end, equal values again right
+// first. Each comparison waits on the loads its previous step chose, so one end
+// alone would leave the processor mostly idle; the two ends do not wait on each
+// other. After t < left_count steps an end has taken at most t values from
+// either run, so neither runs off a run's end and no step checks for it; an odd
+// count leaves one value for the middle.
 inline void merge_scalar(const Value *left, std::size_t left_count,
                          const Value *right, std::size_t right_count,
                          Value *out) {

@@ -1,7 +1,7 @@
 // Every message the programs write: what is wrong with a value file, with the
 // run, or with how gapfind was called. Each kind of fault has its words here
-// alone, chosen by a switch that names every kind, so that a kind without
-// words fails the build.
+// alone, chosen by a switch naming every kind, so a kind without words fails
+// the build.
 #ifndef GAPFIND_TEXT_DIAGNOSTIC_H
 #define GAPFIND_TEXT_DIAGNOSTIC_H
 
@@ -13,12 +13,10 @@
 
 namespace gap {
 
-// gapfind's line when it is given no file name, with no program name before
-// it.
+// gapfind's line when given no file name, without a program name in front.
 inline constexpr std::string_view usage_line = "Usage: program_name <filename>";
 
-// What went wrong in a run apart from the value file. Each kind has its own
-// message.
+// Faults of a run other than the value file's, each with its own message.
 enum class Run_Fault : unsigned char {
   out_of_memory,    // memory ran out for the name or the message
   write_failed,     // the gap could not be written (the system says why)
@@ -32,12 +30,12 @@ enum class Run_Fault : unsigned char {
 // `error.fault` is not Fault::none.
 std::string describe(const Error &error, std::string_view file_name);
 
-// The reason for `fault`, followed by ": " and strerror(os_error) for the
-// kinds the system says why of; the caller puts the program's name in front.
+// The reason for `fault`, followed by ": " and strerror(os_error) for the kinds
+// the system explains; the caller puts the program's name in front.
 std::string describe(Run_Fault fault, int os_error = 0);
 
-// The fixed words of the reason for `fault`, without the system's part: what
-// a program writes where it cannot allocate.
+// The fixed words of the reason for `fault`, without the system's part: what a
+// program writes when it cannot allocate.
 std::string_view run_fault_words(Run_Fault fault);
 
 // Each form of line the programs can write to standard error, once: the

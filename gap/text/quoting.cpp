@@ -58,7 +58,7 @@ class Word_Scan {
 public:
   explicit Word_Scan(std::string_view word) : word_(word) {}
 
-  // The letter `k` places on, in lower case; '\0' past the end.
+  // The letter `k` places ahead, in lower case; '\0' past the end.
   [[nodiscard]] char peek(std::size_t k = 0) const {
     const char c = i_ + k < word_.size() ? word_[i_ + k] : '\0';
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -126,11 +126,11 @@ bool take_number_digits(Word_Scan &scan) {
   return true;
 }
 
-// Whether PowerShell reads the bare word `word` as a number literal, of
-// either version: decimal, with a fraction and an exponent, hexadecimal or
-// binary, with a type suffix and a multiplier, as in 007, .5, 1e3, 0x10,
-// 0b101, 10l, 1kb. Such a word is passed on as the number's own digits (7
-// for 007, 1024 for 1kb), so a name that is one is quoted.
+// Whether PowerShell (either version) reads the bare word `word` as a number
+// literal: decimal with a fraction and an exponent, hexadecimal or binary, with
+// a type suffix and a multiplier, as in 007, .5, 1e3, 0x10, 0b101, 10l, 1kb.
+// Such a word is passed as the number's value (7 for 007, 1024 for 1kb), so a
+// name that is one is quoted.
 bool is_powershell_number(std::string_view word) {
   // The longer of two that start alike comes first.
   static constexpr std::string_view suffixes[] = {"ul", "lu", "uy", "us", "u",
@@ -150,16 +150,16 @@ bool is_powershell_number(std::string_view word) {
 // A byte that can only follow the first byte of a UTF-8 character.
 bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
-// The length of the UTF-8 character of two to four bytes at name[i]; 0 when
-// the bytes there are not a valid, shortest-form encoding of a scalar value
-// of that many bytes, as for an ASCII byte.
+// The length of the 2- to 4-byte UTF-8 character at name[i]; 0 where the bytes
+// are not the shortest-form encoding of a scalar value of that length, as for
+// an ASCII byte.
 std::size_t utf8_length(std::string_view name, std::size_t i) {
   const auto byte = [name, i](std::size_t k) {
     return static_cast<unsigned char>(i + k < name.size() ? name[i + k] : 0);
   };
   const unsigned char lead = byte(0);
-  // The second byte's range is what rules out overlong forms, surrogates and
-  // code points beyond U+10FFFF; later bytes are plain continuations.
+  // The second byte's range rules out overlong forms, surrogates and code
+  // points beyond U+10FFFF; later bytes are plain continuations.
   unsigned char low = 0x80;
   unsigned char high = 0xbf;
   std::size_t length = 0;
@@ -197,11 +197,10 @@ char32_t code_point(std::string_view name, std::size_t i, std::size_t length) {
   return value;
 }
 
-// Characters that a terminal may act on or shows as nothing, or that break
-// the line or turn the text after them around in a viewer that follows
-// Unicode: Unicode's controls, format characters, line and paragraph
-// separators, default-ignorable code points, bidirectional controls and
-// noncharacters.
+// Characters a terminal may act on or show as nothing, or that break the line
+// or reverse the text after them in a viewer that follows Unicode: Unicode's
+// controls, format characters, line and paragraph separators, default-ignorable
+// code points, bidirectional controls and noncharacters.
 bool is_hidden(char32_t c) {
   const auto *const end = std::end(detail::hidden_characters);
   // The first run that ends at c or after it.
@@ -221,7 +220,7 @@ std::size_t printable_utf8_length(std::string_view name, std::size_t i) {
   return length;
 }
 
-// How long the printable unit at name[i] is: 1 for a printable ASCII byte,
+// The length of the printable unit at name[i]: 1 for a printable ASCII byte,
 // the length of a printable UTF-8 character, or 0 for a byte to escape.
 std::size_t printable_length(std::string_view name, std::size_t i) {
   const auto c = static_cast<unsigned char>(name[i]);
@@ -231,9 +230,9 @@ std::size_t printable_length(std::string_view name, std::size_t i) {
   return printable_utf8_length(name, i);
 }
 
-// The start of `name` that fits max_quoted_name_bytes, not splitting a
-// character: the cut moves back to the first byte of a valid character that
-// it would split. Bytes that belong to no character are kept up to the cut.
+// The prefix of `name` that fits max_quoted_name_bytes without splitting a
+// character: a cut inside a valid character moves back to its first byte. Bytes
+// of no character are kept up to the cut.
 std::string_view cut_name(std::string_view name) {
   const std::size_t end = max_quoted_name_bytes;
   // A character is at most 4 bytes, so one that is split starts at most 3
@@ -247,8 +246,8 @@ std::string_view cut_name(std::string_view name) {
   return name.substr(0, end);
 }
 
-// The byte as an escape of a shell's $'...' quoting: \n and its kind where
-// there is one, else three octal digits.
+// The byte as an escape in a shell's $'...' quoting: \n and the like where one
+// exists, else three octal digits.
 void append_escape(std::string &text, unsigned char c) {
   static constexpr char named[] = "abtnvfr"; // \a (7) to \r (13)
   text += '\\';
@@ -261,8 +260,8 @@ void append_escape(std::string &text, unsigned char c) {
   text += static_cast<char>('0' + (c & 7));
 }
 
-// The name within single quotes; each run of bytes to escape leaves them for
-// a $'...' of its own, and a single quote inside is written '\''.
+// The name within single quotes; each run of bytes to escape closes them for a
+// $'...' of its own, and a single quote inside is written '\''.
 std::string shell_escape(std::string_view name) {
   std::string text = "'";
   bool escaping = false;
@@ -319,12 +318,12 @@ void append_char_casts(std::string &text, char32_t c) {
   append_hex(text, prefix, 0xdc00 + (above & 0x3ff), 4, ")");
 }
 
-// The name as a double-quoted string of PowerShell: each character to escape
-// as append_char_casts writes it, each backquote, dollar sign and double
-// quote, which PowerShell would read otherwise, with a backquote before it.
-// A byte of no valid character can be in no Windows file name, so it is
-// written <0xHH> between the quoted parts, where PowerShell refuses the "<"
-// rather than read some other name.
+// The name as a PowerShell double-quoted string: each character to escape as
+// append_char_casts writes it, and a backquote before each backquote, dollar
+// sign and double quote, which PowerShell would otherwise interpret. A byte of
+// no valid character cannot occur in a Windows file name, so it is written
+// <0xHH> between the quoted parts, where PowerShell rejects the "<" instead of
+// reading some other name.
 std::string powershell_escape(std::string_view name) {
   std::string text = "\"";
   bool quoted = true;
@@ -361,8 +360,8 @@ std::string powershell_escape(std::string_view name) {
   return text;
 }
 
-// The name of printable characters as a single-quoted string of PowerShell,
-// where a single quote is written twice.
+// The name, all printable characters, as a PowerShell single-quoted string,
+// each single quote doubled.
 std::string powershell_single_quote(std::string_view name) {
   std::string text = "'";
   for (std::size_t i = 0; i < name.size();) {

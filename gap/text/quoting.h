@@ -1,5 +1,5 @@
 // How a message shows the bytes it names: a token of a value file, or a file
-// name as the platform's shell reads it back.
+// name in the form the platform's shell reads back.
 #ifndef GAPFIND_TEXT_QUOTING_H
 #define GAPFIND_TEXT_QUOTING_H
 
@@ -9,8 +9,8 @@
 
 namespace gap {
 
-// File names are shown up to this many bytes: a few hundred say which file it
-// was, and a name from an untrusted standard input cannot flood the terminal.
+// File names are shown up to this many bytes: a few hundred identify the file,
+// and a name from an untrusted standard input cannot flood the terminal.
 inline constexpr std::size_t max_quoted_name_bytes = 256;
 
 // `bytes` in single quotes, with quotes, backslashes, control and non-ASCII
@@ -21,7 +21,7 @@ std::string quote(std::string_view bytes, bool truncated = false);
 // How a file name is shown: as a POSIX shell or as PowerShell reads it.
 enum class NameQuoting { shell, powershell };
 
-// The way of the platform's own shell: PowerShell on Windows.
+// The platform's own shell's form: PowerShell on Windows.
 #ifdef _WIN32
 inline constexpr NameQuoting native_name_quoting = NameQuoting::powershell;
 #else
