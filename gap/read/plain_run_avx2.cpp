@@ -1,6 +1,5 @@
-// The run reader on AVX2: a chunk's masks from two 32-byte compares or
-// shuffles each, and four tokens converted by one chain of 256-bit
-// multiply-adds.
+// The run reader on AVX2: a chunk's masks from two 32-byte compares or shuffles
+// each, and four tokens converted by one chain of 256-bit multiply-adds.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,9 +15,9 @@
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
 
-// The region adds to AVX2 the bit instructions every AVX2 processor has
-// (BMI1, BMI2, POPCNT; checked at run time with it): without them a count of
-// zeros of 0 and a count of ones each cost a branch or a call.
+// The region also enables BMI1, BMI2 and POPCNT, which every AVX2 processor has
+// (checked at run time with it): without them, the trailing-zero count of 0 and
+// the count of set bits each cost a branch or a call.
 GAPFIND_TARGET_REGION_BEGIN("avx2,bmi,bmi2,popcnt")
 
 #include "gap/read/plain_run_loop.h"
@@ -29,8 +28,8 @@ namespace {
 struct Avx2_Ops {
   static constexpr Cpu_Features needs = cpu::avx2 | cpu::avx2_bits;
 
-  // The instruction itself: GCC turns std::countr_zero in a row of them into
-  // a branch on each bit left, which mispredicts on most chunks.
+  // tzcnt itself: GCC compiles a row of std::countr_zero into a branch on each
+  // remaining bit, which mispredicts on most chunks.
   static int trailing_zeros(std::uint64_t bits) {
     return static_cast<int>(_tzcnt_u64(bits));
   }
@@ -57,17 +56,17 @@ struct Avx2_Ops {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
   }
 
-  // Bytes '0' to '9': one subtraction and an unsigned minimum, where a pair
-  // of signed compares costs GCC four instructions.
+  // Bytes '0' to '9': one subtraction and an unsigned minimum, where a pair of
+  // signed compares costs GCC four instructions.
   static __m256i digits(__m256i bytes) {
     const __m256i less = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(less, _mm256_set1_epi8(9)), less);
   }
 
-  // A byte of a set with distinct low nibbles is in it when the table's
-  // byte at its low nibble is itself, as simdjson finds white space: the
-  // shuffle gives 0 for a byte of 0x80 or above, which is not in the table
-  // at 0, and the other bytes of the table match no byte below 0x80.
+  // A byte is in a set with distinct low nibbles when the table's byte at its
+  // low nibble equals it, as simdjson finds white space: the shuffle gives 0
+  // for a byte of 0x80 or above, which the table does not hold at index 0, and
+  // the other table bytes match no byte below 0x80.
   static __m256i in_set(__m256i bytes, __m256i table) {
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
   }
@@ -110,8 +109,8 @@ struct Avx2_Ops {
         _mm256_maddubs_epi16(values, _mm256_set1_epi16(1 << 8 | 10));
     const __m256i minus = _mm256_and_si256(
         _mm256_and_si256(after, equal(bytes, '-')), _mm256_set1_epi8(1));
-    // With the bytes before the lanes looked at too, a digit at byte 0 is
-    // no fault of its own.
+    // With the bytes before the lanes examined too, a digit at byte 0 is not by
+    // itself a fault.
     const __m256i too_long =
         _mm256_and_si256(keep, long_tokens ? _mm256_setzero_si256()
                                            : _mm256_setr_epi64x(2, 0, 2, 0));

@@ -1,6 +1,6 @@
-// The run reader on NEON (Advanced SIMD), which every ARMv8-A processor has:
-// a chunk's masks from four 16-byte compares each, and four tokens converted
-// by widening multiplies and pairwise adds.
+// The run reader on NEON (Advanced SIMD), which every ARMv8-A processor has: a
+// chunk's masks from four 16-byte compares each, and four tokens converted by
+// widening multiplies and pairwise adds.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -25,7 +25,7 @@ namespace {
 struct Neon_Ops {
   static constexpr Cpu_Features needs = 0;
 
-  // rbit and clz, which give 64 for 0 without a branch.
+  // rbit and clz: 64 for 0, without a branch.
   static int trailing_zeros(std::uint64_t bits) {
     return std::countr_zero(bits);
   }
