@@ -1,4 +1,4 @@
-// Which run readers this processor runs, found once at the first read.
+// The run readers this processor runs, found once at the first read.
 #include <span>
 
 #include "gap/platform/built_targets.h"

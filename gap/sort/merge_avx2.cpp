@@ -1,6 +1,5 @@
-// The merge of Merge_Sort on 8 lanes of AVX2: a bitonic merging network
-// takes 8 values at a time, and independent parts of the merge run in lock
-// step.
+// Merge_Sort's merge on 8 lanes of AVX2: a bitonic merging network takes 8
+// values at a time, and independent parts of the merge run in lock step.
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -110,14 +109,14 @@ struct Avx2_Ops {
     return v;
   }
 
-  // Sorts the 16 values of low and high as a bitonic merge does after its
-  // first level, each level's pairs lined up lane by lane between two
-  // vectors: a 128-bit permute pairs values 4 apart, a 64-bit interleave 2
-  // apart, a 32-bit one 1 apart, each level two shuffles and a min and a
-  // max for 8 pairs, against a shuffle, a min, a max and a blend for 4
-  // pairs in one vector. Then lane j of the first vector's 128-bit block k
-  // holds place 8k + {0, 4, 2, 6}[j], the second vector's the place after
-  // it, and two permutes and a blend for each gives its lanes in order.
+  // Sorts the 16 values of low and high as a bitonic merge does after its first
+  // level, each level's pairs lined up lane by lane between two vectors: a
+  // 128-bit permute pairs values 4 apart, a 64-bit interleave 2 apart, a 32-bit
+  // one 1 apart. Each level costs two shuffles, a min and a max for 8 pairs,
+  // against a shuffle, a min, a max and a blend for 4 pairs within one vector.
+  // Afterwards lane j of the first vector's 128-bit block k holds place 8k +
+  // {0, 4, 2, 6}[j] and the second vector's the place after it; two permutes
+  // and a blend each put the lanes in order.
   template <bool descending>
   static void sort_bitonic_pair(Vector &low, Vector &high) {
     Vector a = _mm256_permute2x128_si256(low, high, 0x20);
@@ -151,15 +150,15 @@ struct Avx2_Ops {
     a = lower;
   }
 
-  // Two lanes of each 128 bits of a, then the same two of b: the even
-  // ones or the odd ones, as `pick` says.
+  // From each 128-bit block, two lanes of a, then the same two of b: the even
+  // or the odd ones, as `pick` selects.
   template <int pick> static Vector interleave_odd_even(Vector a, Vector b) {
     return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a),
                                                  _mm256_castsi256_ps(b), pick));
   }
 
-  // Each pair of lanes that `other` brings together, the maximum to the
-  // lanes set in `upper`.
+  // Compare-exchanges each lane with the lane `other` brings to it, the maximum
+  // to the lanes set in `upper`.
   template <int upper> static Vector exchange(Vector v, Vector other) {
     return _mm256_blend_epi32(min(v, other), max(v, other), upper);
   }

@@ -1,4 +1,4 @@
-// Which merge kernels this processor runs, found once at the first sort.
+// The merge kernels this processor runs, found once at the first sort.
 #include <span>
 
 #include "gap/platform/built_targets.h"

@@ -1,6 +1,6 @@
-// The merge of Merge_Sort on 4 lanes of NEON (Advanced SIMD), which every
-// ARMv8-A processor has: the same bitonic network as the x86-64 kernels, on
-// 128-bit vectors. Being the baseline, it needs no target region.
+// Merge_Sort's merge on 4 lanes of NEON (Advanced SIMD), which every ARMv8-A
+// processor has: the x86-64 kernels' bitonic network on 128-bit vectors. NEON
+// is the baseline, so no target region is needed.
 #include <concepts>
 #include <cstddef>
 
@@ -120,10 +120,10 @@ struct Neon_Ops {
     return v;
   }
 
-  // Sorts the 8 values of low and high as a bitonic merge does after its
-  // first level, each level's pairs lined up lane by lane between two
-  // vectors: the halves of the two pair values 2 apart, a transpose of
-  // lanes 1 apart, and a zip puts them back in order.
+  // Sorts the 8 values of low and high as a bitonic merge does after its first
+  // level, each level's pairs lined up lane by lane between two vectors: the
+  // vectors' halves pair values 2 apart, a transpose pairs lanes 1 apart, and a
+  // zip restores the order.
   template <bool descending>
   static void sort_bitonic_pair(Vector &low, Vector &high) {
     Vector a = vcombine_s32(vget_low_s32(low), vget_low_s32(high));
@@ -143,14 +143,14 @@ struct Neon_Ops {
     }
   }
 
-  // Lanes 0 and 1 against the lanes of `other` that it brings to them, the
-  // minima kept there and the maxima in lanes 2 and 3.
+  // Lanes 0 and 1 compared with the lanes `other` brings to them: the minima
+  // stay there, the maxima go to lanes 2 and 3.
   static Vector exchange_halves(Vector v, Vector other) {
     return vcombine_s32(vget_low_s32(min(v, other)),
                         vget_high_s32(max(v, other)));
   }
 
-  // Lanes 0 and 1, and 2 and 3, each in order.
+  // Lanes 0 and 1, and lanes 2 and 3, each pair put in order.
   static Vector exchange_pairs(Vector v) {
     const Vector other = vrev64q_s32(v);
     return vtrn1q_s32(min(v, other), max(v, other));
