@@ -185,8 +185,8 @@ void sort_vectors(Value *values, std::size_t count) {
 // a power of two of them, `size` or more, the last one's lanes sorted in groups
 // no larger than its values need, down to a quarter of a vector. Halving leaves
 // blocks of any count, and a whole-vector network that sorts a few values
-// spends most of its levels on padding: at 10^7 values the blocks hold 19 or
-// 20.
+// spends most of its levels on padding: at 10^7 values the blocks hold
+// 19 or 20.
 template <Block_Ops Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
@@ -210,9 +210,9 @@ void sort_block(Value *values, std::size_t count) {
   }
 }
 
-// Merges left[0, left_count) and right[0, right_count), each at most width *
-// lanes values, in 2 * width vectors: each run padded to `width` vectors, the
-// two merged as the block sort merges its runs. Equal values are
+// Merges left[0, left_count) and right[0, right_count), each of at most
+// width * lanes values, in 2 * width vectors: each run padded to `width`
+// vectors, the two merged as the block sort merges its runs. Equal values are
 // indistinguishable, so which run's goes first does not matter. Runs already in
 // order (one wholly at most the other) are stored one after the other instead:
 // on ascending or descending input every merge is such, on random input almost

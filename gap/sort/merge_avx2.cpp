@@ -114,9 +114,9 @@ struct Avx2_Ops {
   // 128-bit permute pairs values 4 apart, a 64-bit interleave 2 apart, a 32-bit
   // one 1 apart. Each level costs two shuffles, a min and a max for 8 pairs,
   // against a shuffle, a min, a max and a blend for 4 pairs within one vector.
-  // Afterwards lane j of the first vector's 128-bit block k holds place 8k +
-  // {0, 4, 2, 6}[j] and the second vector's the place after it; two permutes
-  // and a blend each put the lanes in order.
+  // Afterwards lane j of the first vector's 128-bit block k holds place
+  // 8k + {0, 4, 2, 6}[j] and the second vector's the place after it; two
+  // permutes and a blend each put the lanes in order.
   template <bool descending>
   static void sort_bitonic_pair(Vector &low, Vector &high) {
     Vector a = _mm256_permute2x128_si256(low, high, 0x20);
