@@ -41,8 +41,8 @@ struct Form_Parts {
   [[nodiscard]] static std::string reason() { return "REASON"; }
 };
 
-// The message for `error` with its parts written as `parts` gives them;
-// empty for Fault::none, or for a value that names no Fault.
+// The message for `error`, its parts written as `parts` renders them; empty for
+// Fault::none or a value that names no Fault.
 template <class Parts>
 std::string fault_text(const Error &error, const Parts &parts) {
   const auto at_file = [&parts] { return parts.file() + ": "; };
@@ -111,8 +111,8 @@ Run_Words run_words(Run_Fault fault) {
   return {};
 }
 
-// Every value of the enumeration `Kind`'s underlying type, as a `Kind`: the
-// kinds a switch above gives words to are among them, whatever was added.
+// Every value of the underlying type of the enumeration `Kind`, as a `Kind`: so
+// every kind a switch above has words for is listed, whatever kinds are added.
 template <class Kind, class Visit> void for_each_value(Visit visit) {
   using Underlying = std::underlying_type_t<Kind>;
   for (unsigned value = 0; value <= std::numeric_limits<Underlying>::max();
