@@ -284,7 +284,7 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRunReader, RunReader,
-    ::testing::ValuesIn(tested_targets(gap::detail::emulated_run_reader,
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader},
                                        gap::detail::built_run_readers())),
     target_name);
 

@@ -256,7 +256,8 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKernel, MergeKernel,
-    ::testing::ValuesIn(tested_targets(gap::detail::emulated_kernel,
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_kernel,
+                                        gap::detail::avx512_simde_kernel},
                                        gap::detail::built_kernels())),
     target_name);
 
