@@ -17,6 +17,14 @@
 #include <io.h>
 #endif
 
+#ifdef __linux__
+#include <atomic>
+#include <thread>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include "gap/gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
@@ -298,6 +306,58 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
     }
   }
 }
+
+#ifdef __linux__
+// A pipe gives a read what has arrived: here one byte at a time, each
+// written only once the one before it has been read, so a byte-order mark
+// takes a read for each of its bytes and is still found whole.
+TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
+  using namespace std::string_literals;
+  const std::vector<Row> table = {
+      ok("UTF-8",
+         "\xef\xbb\xbf"
+         "3 9 1 5",
+         4),
+      bad("UTF-16, little-endian",
+          "\xff\xfe"
+          "2\0 \0"
+          "1\0 \0"
+          "3\0"s,
+          Fault::utf16_text),
+      bad("UTF-16, big-endian",
+          "\xfe\xff\0"
+          "2\0 \0"
+          "1\0 \0"
+          "3"s,
+          Fault::utf16_text),
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+      for (const char byte : row.content) {
+        int unread = 0;
+        while (ioctl(ends[1], FIONREAD, &unread) == 0 && unread != 0 && !done) {
+          std::this_thread::yield();
+        }
+        if (done || write(ends[1], &byte, 1) != 1) {
+          break;
+        }
+      }
+      close(ends[1]);
+    });
+    gap::detail::File_Source source("/dev/fd/" + std::to_string(ends[0]));
+    const gap::Outcome outcome =
+        sort_if_read(gap::detail::read_values(source, 64));
+    done = true;
+    writer.join();
+    close(ends[0]);
+    expect_row(outcome, row);
+  }
+}
+#endif
 
 TEST(ValueReader, CountsFoundAndExpectedValues) {
   const gap::Outcome outcome = from_memory("5 1 2 3", 4);
