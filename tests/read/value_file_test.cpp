@@ -17,11 +17,7 @@
 #include <io.h>
 #endif
 
-#ifdef __linux__
-#include <atomic>
-#include <thread>
-
-#include <sys/ioctl.h>
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -307,10 +303,49 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
   }
 }
 
-#ifdef __linux__
-// A pipe gives a read what has arrived: here one byte at a time, each
-// written only once the one before it has been read, so a byte-order mark
-// takes a read for each of its bytes and is still found whole.
+#ifndef _WIN32
+// A pipe the values file is read from, fed one byte before each read, so
+// that each read, which gives what has arrived, gets one byte: a
+// byte-order mark takes a read for each of its bytes.
+class Byte_At_A_Time_Pipe final : public gap::detail::Byte_Source {
+public:
+  // Takes the pipe's write end, ends[1], and reads from ends[0].
+  Byte_At_A_Time_Pipe(std::string_view bytes, const int (&ends)[2])
+      : bytes_(bytes), write_end_(ends[1]),
+        file_("/dev/fd/" + std::to_string(ends[0])) {}
+  ~Byte_At_A_Time_Pipe() { end_writing(); }
+  Byte_At_A_Time_Pipe(const Byte_At_A_Time_Pipe &) = delete;
+  Byte_At_A_Time_Pipe &operator=(const Byte_At_A_Time_Pipe &) = delete;
+  Byte_At_A_Time_Pipe(Byte_At_A_Time_Pipe &&) = delete;
+  Byte_At_A_Time_Pipe &operator=(Byte_At_A_Time_Pipe &&) = delete;
+
+  Block read(char *into, std::size_t capacity) override {
+    if (bytes_.empty()) {
+      end_writing();
+    } else {
+      EXPECT_EQ(write(write_end_, bytes_.data(), 1), 1);
+      bytes_.remove_prefix(1);
+    }
+    return file_.read(into, capacity);
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return file_.size_bound();
+  }
+
+private:
+  void end_writing() {
+    if (write_end_ >= 0) {
+      close(write_end_);
+      write_end_ = -1;
+    }
+  }
+
+  std::string_view bytes_;
+  int write_end_;
+  gap::detail::File_Source file_;
+};
+
+// UTF-8's mark is still skipped, UTF-16's still refused.
 TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
   using namespace std::string_literals;
   const std::vector<Row> table = {
@@ -335,24 +370,12 @@ TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
     SCOPED_TRACE(row.name);
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    std::atomic<bool> done = false;
-    std::thread writer([&] {
-      for (const char byte : row.content) {
-        int unread = 0;
-        while (ioctl(ends[1], FIONREAD, &unread) == 0 && unread != 0 && !done) {
-          std::this_thread::yield();
-        }
-        if (done || write(ends[1], &byte, 1) != 1) {
-          break;
-        }
-      }
-      close(ends[1]);
-    });
-    gap::detail::File_Source source("/dev/fd/" + std::to_string(ends[0]));
-    const gap::Outcome outcome =
-        sort_if_read(gap::detail::read_values(source, 64));
-    done = true;
-    writer.join();
+    gap::Outcome outcome;
+    {
+      Byte_At_A_Time_Pipe pipe(row.content, ends);
+      ASSERT_EQ(pipe.size_bound(), std::nullopt);
+      outcome = sort_if_read(gap::detail::read_values(pipe, 64));
+    }
     close(ends[0]);
     expect_row(outcome, row);
   }

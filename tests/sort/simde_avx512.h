@@ -62,7 +62,8 @@ inline simde__m512i shuffle_i64x2(simde__m512i a, simde__m512i b, int imm8) {
   Lanes dst;
   for (std::size_t part = 0; part != 4; ++part) {
     const Lanes &src = part < 2 ? from_a : from_b;
-    const auto control = (static_cast<unsigned>(imm8) >> (2 * part)) & 3U;
+    const std::size_t control =
+        (static_cast<unsigned>(imm8) >> (2 * part)) & 3U;
     for (std::size_t j = 0; j != 4; ++j) {
       dst[4 * part + j] = src[4 * control + j];
     }

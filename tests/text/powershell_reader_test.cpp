@@ -171,8 +171,7 @@ TEST(PowerShellNames, ReadBackHardNames) {
       "\"it's\"\a",
       "a$'b\\\n",
       "\\'$`\"\xc2\x85",
-      "it's\xe2\x80\xae"
-      "txt.exe",
+      "it's\xe2\x80\xaetxt.exe",
       "'\xe2\x81\xa6x\xe2\x81\xa9'",
   };
   for (const std::string &name : names) {
