@@ -109,11 +109,16 @@ foreach(program IN LISTS programs)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
+# The Linux archive's page names them from the folder it is unpacked in.
+set(doc_dir_from "\${CMAKE_INSTALL_PREFIX}")
+if(GAPFIND_LINUX_ARCHIVE)
+  set(doc_dir_from "${gapfind_archive_folder}")
+endif()
 install(CODE "
   set(page \"${staged}/gapfind.1\")
   file(READ \"\${page}.in\" text)
   set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
-  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"${doc_dir_from}\"
     NORMALIZE)
   string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
   file(WRITE \"\${page}\" \"\${text}\")
