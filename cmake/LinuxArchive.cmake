@@ -14,16 +14,18 @@
 
 # A static PIE keeps the address-space layout randomisation of the dynamic
 # programs; toolchains without it (GCC before 8, glibc before 2.27) link a
-# plain static program.
+# plain static program. The tests stay dynamic (GoogleTest's static link
+# warns of getaddrinfo); the CLI cases run the static programs.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -static-pie gapfind_links_static_pie)
+set(static_link -static)
 if(gapfind_links_static_pie)
   set_target_properties(gapfind gapfind_stdin gapfind_core gapfind_report
     gapfind_stdin_name PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_link_options(gapfind_runtime INTERFACE -static-pie)
-else()
-  target_link_options(gapfind_runtime INTERFACE -static)
+  set(static_link -static-pie)
 endif()
+target_link_options(gapfind PRIVATE ${static_link})
+target_link_options(gapfind_stdin PRIVATE ${static_link})
 
 # Sets gapfind_archive_folder, the archive's name without .tar.gz, which is
 # its folder's too.
