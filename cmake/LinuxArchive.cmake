@@ -33,8 +33,3 @@ set(gapfind_archive_folder
   "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-linux")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_FILE_NAME "${gapfind_archive_folder}")
-# The files every install makes and LICENSE and NEWS.md (the component
-# plain), at the prefix's places under the archive's folder.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-  "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
-  "${PROJECT_BINARY_DIR};${PROJECT_NAME};plain;/")
