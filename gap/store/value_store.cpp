@@ -102,7 +102,9 @@ bool Value_Store::make_room(std::size_t more) {
 
 // Throws std::bad_alloc, leaving the values as they were.
 void Value_Store::grow_in_memory(std::size_t capacity) {
-  auto grown = std::make_unique_for_overwrite<Value[]>(capacity);
+  // Left uninitialised, as make_unique_for_overwrite leaves it (GCC 11 and
+  // later): the copy and the reads fill it.
+  auto grown = std::unique_ptr<Value[]>(new Value[capacity]);
   Page_Backing backing(grown.get(), capacity * sizeof(Value));
   const auto held = static_cast<std::size_t>(end_ - begin_);
   backing.back_to(grown.get() + held);
@@ -168,7 +170,7 @@ Value *Value_Store::scratch() {
   const auto held = static_cast<std::size_t>(end_ - begin_);
   if (!spilled()) {
     try {
-      scratch_memory_ = std::make_unique_for_overwrite<Value[]>(held);
+      scratch_memory_ = std::unique_ptr<Value[]>(new Value[held]);
       Page_Backing(scratch_memory_.get(), held * sizeof(Value))
           .back_to(scratch_memory_.get() + held);
       return scratch_memory_.get();
