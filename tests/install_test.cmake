@@ -1,7 +1,11 @@
 # Installs a build into a fresh prefix, checks that it holds exactly the
 # files it should, that its text files read right on Windows and that its
-# manual page names the files where this install put them, and runs the
-# installed gapfind once.
+# manual page names the files where this install put them, runs the
+# installed gapfind once, and takes the install away again with BUILDING.md's
+# uninstall line, which must leave nothing of the prefix. It installs the
+# default component, every file, so that cmake writes its list of them to
+# install_manifest_Unspecified.txt: a user's install_manifest.txt in the
+# build folder stays the user's.
 #
 # Called as cmake -DBUILD=dir -DCONFIG=name -DPREFIX=dir -DDATA=dir
 # -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DPLAIN=a|b...] [-DMAN=page
@@ -10,7 +14,7 @@
 # FILES is every file the install should make, TEXT the ones that are text
 # for Windows (CRLF line ends only, no line over 80 bytes), PLAIN those of
 # them made from Markdown, which must show none of its marks (a heading's
-# "#", a code span's backquote). MAN is a gzipped manual page, whose every
+# "#", a code span's backquote). MAN is a manual page, whose every
 # path into DOCDIR, the documentation folder, must be one this install made.
 # DATA holds values.txt; SUFFIX ends the names of programs.
 
@@ -23,7 +27,7 @@ string(REPLACE "|" ";" plain_files "${PLAIN}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --config "${CONFIG}"
-    --prefix "${PREFIX}"
+    --prefix "${PREFIX}" --component Unspecified
   OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
@@ -62,8 +66,7 @@ foreach(plain IN LISTS plain_files)
 endforeach()
 
 if(MAN)
-  execute_process(COMMAND gzip -dc "${PREFIX}/${MAN}" OUTPUT_VARIABLE page
-    COMMAND_ERROR_IS_FATAL ANY)
+  file(READ "${PREFIX}/${MAN}" page)
   # A path ends where troff's words do, at a space or an escape.
   string(REGEX MATCHALL "[^ \n\\]*/${DOCDIR}[^ \n\\]*" paths "${page}")
   if(NOT paths)
@@ -86,4 +89,16 @@ if(NOT out STREQUAL "3" OR NOT err STREQUAL "" OR NOT status EQUAL 0)
   message(FATAL_ERROR "installed gapfind values.txt gave [${out}], "
     "stderr [${err}], status ${status}; expected [3], nothing, 0")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
+
+# BUILDING.md's uninstall line, on this install's list of files.
+set(manifest "${BUILD}/install_manifest_Unspecified.txt")
+execute_process(COMMAND sh -c [[
+xargs -d '\n' rm -f < "$1" &&
+  xargs -d '\n' dirname < "$1" | sort -u |
+  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty
+]] sh "${manifest}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR EXISTS "${PREFIX}")
+  file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
+  message(FATAL_ERROR "the uninstall line gave status ${status} and left "
+    "${PREFIX} [${left}]")
+endif()
