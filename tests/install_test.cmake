@@ -9,7 +9,8 @@
 #
 # Called as cmake -DBUILD=dir -DCONFIG=name -DPREFIX=dir -DDATA=dir
 # -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DPLAIN=a|b...] [-DMAN=page
-# -DDOCDIR=dir] [-DSUFFIX=.exe] [-DEMULATOR=a|b] -P install_test.cmake.
+# -DDOCDIR=dir [-DREADME_NAME=name]] [-DSUFFIX=.exe] [-DEMULATOR=a|b]
+# -P install_test.cmake.
 # BINDIR, FILES, TEXT, PLAIN, MAN and DOCDIR are relative to the prefix:
 # FILES is every file the install should make, TEXT the ones that are text
 # for Windows (CRLF line ends only, no line over 80 bytes), PLAIN those of
@@ -67,6 +68,12 @@ endforeach()
 
 if(MAN)
   file(READ "${PREFIX}/${MAN}" page)
+  # A package that compresses the README after the install has the page
+  # name it as it will be (README_NAME): it is the installed README.md.
+  if(README_NAME AND NOT README_NAME STREQUAL "README.md")
+    string(REPLACE "/${DOCDIR}/${README_NAME}" "/${DOCDIR}/README.md" page
+      "${page}")
+  endif()
   # A path ends where troff's words do, at a space or an escape.
   string(REGEX MATCHALL "[^ \n\\]*/${DOCDIR}[^ \n\\]*" paths "${page}")
   if(NOT paths)
