@@ -19,7 +19,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 # PACKAGE.sha256 beside each package, as `sha256sum -c` reads it. cpack
 # writes it once the package is whole: a failure in the script below or in
-# packing stops cpack before it copies the package out or sums it.
+# packing stops cpack before it copies the package out or sums it. A
+# failing CPACK_POST_BUILD_SCRIPTS script does not (cpack 3.25 still copies
+# and sums the package, then exits 1), so there is none: work on the files
+# goes in the script below, before packing.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
 
