@@ -1,8 +1,9 @@
 # Installs a build into a fresh prefix, checks that it holds exactly the
 # files it should, that its text files read right on Windows and that its
 # manual page names the files where this install put them, runs the
-# installed gapfind once, and takes the install away again with BUILDING.md's
-# uninstall line, which must leave nothing of the prefix. It installs the
+# installed gapfind once, and (with UNINSTALL) takes the install away again
+# with BUILDING.md's uninstall line, which must leave nothing of the prefix.
+# It installs the
 # default component, every file, so that cmake writes its list of them to
 # install_manifest_Unspecified.txt: a user's install_manifest.txt in the
 # build folder stays the user's.
@@ -10,7 +11,7 @@
 # Called as cmake -DBUILD=dir -DCONFIG=name -DPREFIX=dir -DDATA=dir
 # -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DPLAIN=a|b...] [-DMAN=page
 # -DDOCDIR=dir [-DREADME_NAME=name]] [-DSUFFIX=.exe] [-DEMULATOR=a|b]
-# -P install_test.cmake.
+# [-DUNINSTALL=ON] -P install_test.cmake.
 # BINDIR, FILES, TEXT, PLAIN, MAN and DOCDIR are relative to the prefix:
 # FILES is every file the install should make, TEXT the ones that are text
 # for Windows (CRLF line ends only, no line over 80 bytes), PLAIN those of
@@ -97,6 +98,10 @@ if(NOT out STREQUAL "3" OR NOT err STREQUAL "" OR NOT status EQUAL 0)
     "stderr [${err}], status ${status}; expected [3], nothing, 0")
 endif()
 
+if(NOT UNINSTALL)
+  file(REMOVE_RECURSE "${PREFIX}")
+  return()
+endif()
 # BUILDING.md's uninstall line, on this install's list of files.
 set(manifest "${BUILD}/install_manifest_Unspecified.txt")
 execute_process(COMMAND sh -c [[
