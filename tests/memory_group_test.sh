@@ -119,10 +119,13 @@ make_group 40000000 || skip "no memory control group could be made"
 first_group=$group
 write_values 10000000 "$work/values.txt"
 printf '2000000000 1 2 3\n' >"$work/huge_count.txt"
-# A tiny file system and a full one, for TMPDIR.
+# A tiny file system and a full one, for TMPDIR: on disk, as a TMPDIR held
+# in memory is passed over.
 for fs in tiny full; do
   mkdir "$work/$fs"
-  mount -t tmpfs -o size=1m "gapfind-test-$fs" "$work/$fs"
+  truncate -s 1m "$work/$fs.img"
+  mkfs.ext2 -q -F "$work/$fs.img"
+  mount -o loop "$work/$fs.img" "$work/$fs"
   mounts+=("$work/$fs")
 done
 dd if=/dev/zero of="$work/full/fill" bs=64k 2>/dev/null || true
