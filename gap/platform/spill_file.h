@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "gap/base.h"
 
@@ -42,11 +41,6 @@ public:
   // of the failure, of a write whose failure the file system held back, or
   // EIO where the file ends before them.
   int read(std::uint64_t offset, void *to, std::size_t bytes);
-
-  // Copies [from, from + bytes) to [to, to + bytes), which do not overlap:
-  // inside the system where it can, else through `bounce`. 0 or the errno.
-  int copy(std::uint64_t from, std::uint64_t to, std::size_t bytes,
-           std::span<std::byte> bounce);
 
 private:
   void release();

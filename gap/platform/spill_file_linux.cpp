@@ -1,10 +1,8 @@
 // Linux: an O_TMPFILE file, which never has a name, or where the file
 // system lacks O_TMPFILE, one made by mkstemp and unlinked at once, read
-// and written with pread and pwrite and copied inside the system with
-// copy_file_range. Each write's failure is its own return: no page of the
-// file is mapped, so none can fault (SIGBUS) or be dropped unwritten and
-// read back stale.
-#include <algorithm>
+// and written with pread and pwrite. Each write's failure is its own
+// return: no page of the file is mapped, so none can fault (SIGBUS) or be
+// dropped unwritten and read back stale.
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -94,14 +92,6 @@ int make_unnamed(const std::string &folder, int &error) {
   }
   unlink(name.c_str());
   return descriptor;
-}
-
-// copy_file_range's refusals that mean "not here", not a failure of the
-// file: no such call (before 4.5, or a seccomp filter), or a file system
-// that cannot copy inside itself.
-bool copy_refused(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS ||
-         error == EOPNOTSUPP;
 }
 
 } // namespace
@@ -210,53 +200,6 @@ int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
     next += done;
     offset += static_cast<std::uint64_t>(done);
     bytes -= static_cast<std::size_t>(done);
-  }
-  return 0;
-}
-
-// Inside the system a copy passes no byte through the process and, on
-// file systems that share extents (btrfs, XFS), may write no data at all.
-// Refused (kernels before 4.5, or 4.18's file systems that cannot), the
-// rest goes through `bounce`.
-int Spill_File::copy(std::uint64_t from, std::uint64_t to, std::size_t bytes,
-                     std::span<std::byte> bounce) {
-  int error = check_written();
-  if (error != 0) {
-    return error;
-  }
-  auto in = static_cast<off_t>(from);
-  auto out = static_cast<off_t>(to);
-  unsynced_ = true;
-  while (bytes > 0) {
-    const ssize_t done =
-        copy_file_range(descriptor_, &in, descriptor_, &out, bytes, 0);
-    if (done > 0) {
-      bytes -= static_cast<std::size_t>(done);
-      continue;
-    }
-    if (done < 0 && errno == EINTR) {
-      continue;
-    }
-    if (done == 0) {
-      return EIO;
-    }
-    if (!copy_refused(errno)) {
-      return errno;
-    }
-    break;
-  }
-  while (bytes > 0) {
-    const std::size_t step = std::min(bytes, bounce.size());
-    error = read(static_cast<std::uint64_t>(in), bounce.data(), step);
-    if (error == 0) {
-      error = write(static_cast<std::uint64_t>(out), bounce.data(), step);
-    }
-    if (error != 0) {
-      return error;
-    }
-    in += static_cast<off_t>(step);
-    out += static_cast<off_t>(step);
-    bytes -= step;
   }
   return 0;
 }

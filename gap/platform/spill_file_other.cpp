@@ -24,11 +24,6 @@ int Spill_File::read(std::uint64_t /*offset*/, void * /*to*/,
   return ENOSYS;
 }
 
-int Spill_File::copy(std::uint64_t /*from*/, std::uint64_t /*to*/,
-                     std::size_t /*bytes*/, std::span<std::byte> /*bounce*/) {
-  return ENOSYS;
-}
-
 void Spill_File::release() {}
 
 } // namespace gap::detail

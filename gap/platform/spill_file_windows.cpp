@@ -160,23 +160,4 @@ int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
   return 0;
 }
 
-// Windows copies whole files, not ranges of one: through `bounce`.
-int Spill_File::copy(std::uint64_t from, std::uint64_t to, std::size_t bytes,
-                     std::span<std::byte> bounce) {
-  while (bytes > 0) {
-    const std::size_t step = std::min(bytes, bounce.size());
-    int error = read(from, bounce.data(), step);
-    if (error == 0) {
-      error = write(to, bounce.data(), step);
-    }
-    if (error != 0) {
-      return error;
-    }
-    from += step;
-    to += step;
-    bytes -= step;
-  }
-  return 0;
-}
-
 } // namespace gap::detail

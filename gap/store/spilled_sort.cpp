@@ -1,8 +1,7 @@
 // The recursion of Merge_Sort on arrays in a temporary file: a call whose
 // values and scratch the budget holds reads its values, sorts them in
 // memory and writes them back; a larger one copies its values to its
-// scratch inside the system and merges its halves back through three fixed
-// buffers, each read or written whole.
+// scratch and merges its halves back, both through three fixed buffers.
 #include "gap/store/spilled_sort.h"
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <span>
 
 #include "gap/minimum_gap.h"
 #include "gap/platform/huge_pages.h"
@@ -90,11 +88,20 @@ public:
     return true;
   }
 
+  // Through all three buffers at once, a read and a write per 3 MiB: on
+  // ext4 and btrfs in a memory group, faster than copy_file_range, whose
+  // copy in the page cache took 4.56 s of a 10^8-value run that takes 3.48
+  // s this way (bench/NOTES.md).
   void copy(std::size_t from, std::size_t count, std::size_t to) {
-    if (error_ == 0) {
-      error_ = file_.copy(
-          from * sizeof(Value), to * sizeof(Value), count * sizeof(Value),
-          std::as_writable_bytes(std::span(buffers_, 3 * buffer_values)));
+    for (std::size_t done = 0; done < count && error_ == 0;) {
+      const std::size_t step = std::min(count - done, 3 * buffer_values);
+      error_ = file_.read((from + done) * sizeof(Value), buffers_,
+                          step * sizeof(Value));
+      if (error_ == 0) {
+        error_ = file_.write((to + done) * sizeof(Value), buffers_,
+                             step * sizeof(Value));
+      }
+      done += step;
     }
   }
 
