@@ -18,8 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
-#include "gap/read/plain_run.h"
 #include "gap/platform/memory_budget.h"
+#include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // and written with pread and pwrite. Each write's failure is its own
 // return: no page of the file is mapped, so none can fault (SIGBUS) or be
 // dropped unwritten and read back stale.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -39,12 +40,8 @@ bool is_memory_backed(const struct statfs &info) {
 }
 
 bool defers_errors(const struct statfs &info) {
-  for (const long type : deferring_file_systems) {
-    if (info.f_type == type) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::find(deferring_file_systems, info.f_type) !=
+         deferring_file_systems.end();
 }
 
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless

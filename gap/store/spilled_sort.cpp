@@ -34,8 +34,8 @@ public:
   // == end() after it only where the run is over.
   int refill(Spill_File &file) {
     const std::size_t count = std::min(left_, buffer_values);
-    const int error = file.read(next_ * sizeof(Value), buffer_,
-                                count * sizeof(Value));
+    const int error =
+        file.read(next_ * sizeof(Value), buffer_, count * sizeof(Value));
     next_ += count;
     left_ -= count;
     at_ = buffer_;
@@ -130,7 +130,8 @@ private:
 // limit lowered mid-run leaves the run its fixed buffers alone.
 Value *File_Arrays::call_memory(std::size_t count) {
   const std::size_t wanted = 2 * count;
-  const std::size_t more = wanted > memory_values_ ? wanted - memory_values_ : 0;
+  const std::size_t more =
+      wanted > memory_values_ ? wanted - memory_values_ : 0;
   if (!fits_budget(more * sizeof(Value), budget_())) {
     memory_.reset();
     memory_values_ = 0;
@@ -170,7 +171,8 @@ bool File_Arrays::merge_buffers(Run_Reader &left, Run_Reader &right,
                                 Value *&out) {
   const Value *&l = left.at();
   const Value *&r = right.at();
-  if (l == left.end() && ((error_ = left.refill(file_)) != 0 || l == left.end())) {
+  if (l == left.end() &&
+      ((error_ = left.refill(file_)) != 0 || l == left.end())) {
     return false;
   }
   if (r == right.end() &&
@@ -217,8 +219,8 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
           ((error_ = rest->refill(file_)) != 0 || from == rest->end())) {
         break;
       }
-      const auto step = static_cast<std::size_t>(
-          std::min(rest->end() - from, out_end - at));
+      const auto step =
+          static_cast<std::size_t>(std::min(rest->end() - from, out_end - at));
       at = std::copy(from, from + step, at);
       from += step;
       if (at == out_end) {

@@ -16,7 +16,8 @@ constexpr std::size_t write_buffer_values = std::size_t{1} << 18;
 // (8 MiB) are held: 50 asks of some microseconds each for 10^8 values, and
 // runs that share a memory group see each other's growth within a few of
 // their steps.
-constexpr std::size_t budget_step_values = (std::size_t{8} << 20) / sizeof(Value);
+constexpr std::size_t budget_step_values =
+    (std::size_t{8} << 20) / sizeof(Value);
 
 // In the temporary file the scratch starts at the first page after the
 // values, so that its reads and writes are page-aligned as the values'
@@ -226,14 +227,17 @@ bool Value_Store::read(std::size_t first, std::span<Value> to) {
   }
   const std::size_t from_file =
       first < flushed_ ? std::min(to.size(), flushed_ - first) : 0;
-  spill_error_ = file_.read(first * sizeof(Value), to.data(),
-                            from_file * sizeof(Value));
+  spill_error_ =
+      file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
   if (spill_error_ != 0) {
     return false;
   }
-  const std::size_t in_buffer = first + from_file - flushed_;
-  std::copy(begin_ + in_buffer, begin_ + in_buffer + to.size() - from_file,
-            to.begin() + static_cast<std::ptrdiff_t>(from_file));
+  const std::size_t buffered = to.size() - from_file;
+  if (buffered > 0) {
+    const Value *const start = begin_ + (first + from_file - flushed_);
+    std::copy(start, start + buffered,
+              to.begin() + static_cast<std::ptrdiff_t>(from_file));
+  }
   return true;
 }
 

@@ -55,7 +55,8 @@ public:
   Value_Store &operator=(const Value_Store &) = delete;
 
   [[nodiscard]] Count size() const {
-    return static_cast<Count>(flushed_ + static_cast<std::size_t>(end_ - begin_));
+    return static_cast<Count>(flushed_ +
+                              static_cast<std::size_t>(end_ - begin_));
   }
 
   // In memory: the values (and after finish, scratch()). Spilled: the

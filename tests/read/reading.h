@@ -24,11 +24,10 @@ struct Reading {
   }
 };
 
-inline Reading
-read_all(gap::detail::Byte_Source &source,
-         std::size_t block_bytes = gap::detail::default_block_bytes,
-         gap::detail::Plain_Run_Function runs =
-             gap::detail::fastest_run_reader()) {
+inline Reading read_all(
+    gap::detail::Byte_Source &source,
+    std::size_t block_bytes = gap::detail::default_block_bytes,
+    gap::detail::Plain_Run_Function runs = gap::detail::fastest_run_reader()) {
   Reading reading;
   reading.error =
       gap::detail::read_values(source, reading.values, block_bytes, runs);

@@ -18,9 +18,9 @@
 #endif
 
 #include "gap/gap.h"
-#include "gap/run.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
+#include "gap/run.h"
 #include "gap/text/diagnostic.h"
 #include "tests/read/reading.h"
 
