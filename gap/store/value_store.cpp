@@ -1,36 +1,42 @@
 #include "gap/store/value_store.h"
 
+#include <cerrno>
 #include <new>
 #include <utility>
 
 namespace gap::detail {
 namespace {
 
-// The temporary file's space is reserved this far ahead at most: a call
-// per 4 MiB written (200 for 10^8 values) costs nothing beside the writes,
-// and holds little disk the values may never fill.
-constexpr std::size_t reserve_step_bytes = std::size_t{4} << 20;
+// Spilled values reach the file through a buffer of this many: 1 MiB,
+// 4 blocks' worth of the reader's values, takes a write call per 262144
+// values, which costs nothing beside parsing them.
+constexpr std::size_t write_buffer_values = std::size_t{1} << 18;
+
+// In memory, the budget is asked again each time this many more values
+// (8 MiB) are held: 50 asks of some microseconds each for 10^8 values, and
+// runs that share a memory group see each other's growth within a few of
+// their steps.
+constexpr std::size_t budget_step_values =
+    (std::size_t{8} << 20) / sizeof(Value);
 
 // In the temporary file the scratch starts at the first page after the
-// values, so that its pages and vectors are aligned as in memory.
+// values, so that its reads and writes are page-aligned as the values'
+// are.
 constexpr std::size_t scratch_alignment = 4096;
 
 std::size_t round_up(std::size_t bytes, std::size_t step) {
   return (bytes + step - 1) / step * step;
 }
 
-// While the values stream into the file, the write-back of each step
-// starts this far behind the step being reserved, which the reader may
-// still write: left to the system, a memory group's reclaim waits on it.
-constexpr std::size_t write_back_lag_bytes = std::size_t{32} << 20;
-
 } // namespace
 
 Value_Store::Value_Store(Value_Store &&other) noexcept
-    : begin_(std::exchange(other.begin_, nullptr)),
+    : budget_(other.budget_), begin_(std::exchange(other.begin_, nullptr)),
       end_(std::exchange(other.end_, nullptr)),
       capacity_(std::exchange(other.capacity_, 0)),
-      count_(std::exchange(other.count_, 0)), budget_(other.budget_),
+      count_(std::exchange(other.count_, 0)),
+      flushed_(std::exchange(other.flushed_, 0)),
+      checked_(std::exchange(other.checked_, 0)),
       memory_(std::move(other.memory_)),
       scratch_memory_(std::move(other.scratch_memory_)),
       backing_(std::exchange(other.backing_, {})),
@@ -38,11 +44,13 @@ Value_Store::Value_Store(Value_Store &&other) noexcept
 
 Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
   if (this != &other) {
+    budget_ = other.budget_;
     begin_ = std::exchange(other.begin_, nullptr);
     end_ = std::exchange(other.end_, nullptr);
     capacity_ = std::exchange(other.capacity_, 0);
     count_ = std::exchange(other.count_, 0);
-    budget_ = other.budget_;
+    flushed_ = std::exchange(other.flushed_, 0);
+    checked_ = std::exchange(other.checked_, 0);
     memory_ = std::move(other.memory_);
     scratch_memory_ = std::move(other.scratch_memory_);
     backing_ = std::exchange(other.backing_, {});
@@ -52,17 +60,19 @@ Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
   return *this;
 }
 
-bool Value_Store::fits_in_memory(std::size_t values) const {
-  return !budget_ || values * bytes_per_value + budget_margin <= *budget_;
+// `values` and their scratch, of which `held` values are in memory
+// already, asked of the budget now: what the process holds is counted in
+// it, what it has yet to add is not.
+bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) const {
+  return fits_budget(values * bytes_per_value - held * sizeof(Value),
+                     budget_());
 }
 
-bool Value_Store::plan(Count count, Count likely,
-                       std::optional<std::uint64_t> budget) {
+bool Value_Store::plan(Count count, Count likely) {
   count_ = static_cast<std::size_t>(count);
-  budget_ = budget;
   const auto wanted = static_cast<std::size_t>(likely);
-  if (!fits_in_memory(wanted)) {
-    return spill(0);
+  if (!fits_in_memory(wanted, 0)) {
+    return spill();
   }
   try {
     grow_in_memory(wanted);
@@ -72,28 +82,52 @@ bool Value_Store::plan(Count count, Count likely,
   return true;
 }
 
-// Before a block's values arrive: room for as many as it can hold (no more
-// than the count), backed with memory, so that the values' pages are had a
-// huge page at a time instead of faulted in one by one as they are written,
-// and only as far as the file fills them; or reserved in the file, as far
-// as the values go and a step beyond. The values grow here, by doubling,
-// so that each larger array is advised before the values are copied into
-// it: a pipe's values start in an array too small for huge pages.
+// Before a block's values arrive. In memory: room for as many as it can
+// hold (no more than the count), backed, so that the values' pages are had
+// a huge page at a time instead of faulted in one by one as they are
+// written, and only as far as the file fills them. The values grow here,
+// by doubling, so that each larger array is advised before the values are
+// copied into it: a pipe's values start in an array too small for huge
+// pages. Spilled: a buffer that holds them, written to the file when full.
 bool Value_Store::make_room(std::size_t more) {
-  const auto held = static_cast<std::size_t>(end_ - begin_);
-  const std::size_t needed = held + std::min(more, count_ - held);
+  const auto held = static_cast<std::size_t>(size());
+  const std::size_t wanted = std::min(more, count_ - held);
   if (spilled()) {
-    return reserve_in_file(needed * sizeof(Value));
+    const auto buffered = static_cast<std::size_t>(end_ - begin_);
+    if (buffered + wanted <= capacity_) {
+      return true;
+    }
+    if (!flush()) {
+      return false;
+    }
+    if (wanted > capacity_) {
+      try {
+        memory_ = std::make_unique_for_overwrite<Value[]>(wanted);
+      } catch (const std::bad_alloc &) {
+        spill_error_ = ENOMEM;
+        return false;
+      }
+      capacity_ = wanted;
+      begin_ = end_ = memory_.get();
+    }
+    return true;
   }
+  const std::size_t needed = held + wanted;
   if (needed > capacity_) {
     const std::size_t grown = std::min(std::max(needed, 2 * capacity_), count_);
-    if (!fits_in_memory(grown)) {
-      return spill(needed);
+    if (!fits_in_memory(grown, held)) {
+      return spill() && make_room(more);
     }
     try {
       grow_in_memory(grown);
     } catch (const std::bad_alloc &) {
-      return spill(needed);
+      return spill() && make_room(more);
+    }
+    checked_ = held;
+  } else if (held >= checked_ + budget_step_values) {
+    checked_ = held;
+    if (!fits_in_memory(capacity_, held)) {
+      return spill() && make_room(more);
     }
   }
   backing_.back_to(begin_ + needed);
@@ -114,107 +148,97 @@ void Value_Store::grow_in_memory(std::size_t capacity) {
   end_ = begin_ + held;
 }
 
-// Moves the values held to the temporary file, with room for `needed`.
-bool Value_Store::spill(std::size_t needed) {
+// Moves the values held in memory to the temporary file, and from then on
+// takes them in a buffer of write_buffer_values.
+bool Value_Store::spill() {
   spill_error_ = file_.make();
   if (spill_error_ != 0) {
     return false;
   }
+  std::unique_ptr<Value[]> buffer;
+  try {
+    buffer = std::make_unique_for_overwrite<Value[]>(write_buffer_values);
+  } catch (const std::bad_alloc &) {
+    spill_error_ = ENOMEM;
+  }
   const auto held = static_cast<std::size_t>(end_ - begin_);
-  if (!reserve_in_file(std::max(needed, held) * sizeof(Value))) {
+  if (spill_error_ == 0 && held > 0) {
+    spill_error_ = file_.write(0, begin_, held * sizeof(Value));
+  }
+  if (spill_error_ != 0) {
     file_ = {};
     return false;
   }
-  auto *const moved = reinterpret_cast<Value *>(file_.data());
-  std::copy(begin_, end_, moved);
-  memory_.reset();
+  memory_ = std::move(buffer);
   backing_ = {};
-  capacity_ = count_;
-  begin_ = moved;
-  end_ = moved + held;
+  capacity_ = write_buffer_values;
+  flushed_ = held;
+  begin_ = end_ = memory_.get();
   return true;
 }
 
-// Reserves the file's first `bytes`, rounded up to a whole step but not
-// past the largest size the values and their scratch can reach.
-bool Value_Store::reserve_in_file(std::size_t bytes) {
-  const std::size_t most = round_up(count_ * sizeof(Value), scratch_alignment) +
-                           count_ * sizeof(Value);
-  const std::size_t reserved =
-      std::max(bytes, std::min(round_up(bytes, reserve_step_bytes), most));
-  const std::size_t before = file_.reserved();
-  spill_error_ = file_.reserve(reserved);
+// Writes the buffered values to the file and empties the buffer.
+bool Value_Store::flush() {
+  const auto buffered = static_cast<std::size_t>(end_ - begin_);
+  spill_error_ =
+      file_.write(flushed_ * sizeof(Value), begin_, buffered * sizeof(Value));
   if (spill_error_ != 0) {
     return false;
   }
-  if (before > write_back_lag_bytes) {
-    file_.write_back(0, before - write_back_lag_bytes);
-  }
-  // While spill moves them, the values are still in memory.
-  if (memory_ == nullptr) {
-    rebase(reinterpret_cast<Value *>(file_.data()));
-  }
+  flushed_ += buffered;
+  end_ = begin_;
   return true;
 }
 
-void Value_Store::rebase(Value *begin) {
-  end_ = begin + (end_ - begin_);
-  begin_ = begin;
-}
-
-// In memory as the values are, unless memory refuses it; then the values
-// move to the temporary file, and the scratch follows them there.
-Value *Value_Store::scratch() {
-  const auto held = static_cast<std::size_t>(end_ - begin_);
+bool Value_Store::finish() {
   if (!spilled()) {
-    try {
-      scratch_memory_ = std::make_unique_for_overwrite<Value[]>(held);
-      Page_Backing(scratch_memory_.get(), held * sizeof(Value))
-          .back_to(scratch_memory_.get() + held);
-      return scratch_memory_.get();
-    } catch (const std::bad_alloc &) {
-      if (!spill(held)) {
-        return nullptr;
+    const auto held = static_cast<std::size_t>(size());
+    if (fits_budget(held * sizeof(Value), budget_())) {
+      try {
+        scratch_memory_ = std::make_unique_for_overwrite<Value[]>(held);
+        Page_Backing(scratch_memory_.get(), held * sizeof(Value))
+            .back_to(scratch_memory_.get() + held);
+        return true;
+      } catch (const std::bad_alloc &) {
+        // To the file.
       }
     }
+    if (!spill()) {
+      return false;
+    }
   }
-  const std::size_t offset = round_up(held * sizeof(Value), scratch_alignment);
-  if (!reserve_in_file(offset + held * sizeof(Value))) {
-    return nullptr;
+  if (!flush()) {
+    return false;
   }
-  return begin_ + offset / sizeof(Value);
+  memory_.reset();
+  begin_ = end_ = nullptr;
+  capacity_ = 0;
+  return true;
 }
 
-std::size_t Value_Store::held() const {
-  if (!budget_) {
-    return count_;
+std::size_t Value_Store::scratch_index() const {
+  return round_up(flushed_ * sizeof(Value), scratch_alignment) / sizeof(Value);
+}
+
+bool Value_Store::read(std::size_t first, std::span<Value> to) {
+  if (!spilled()) {
+    std::copy(begin_ + first, begin_ + first + to.size(), to.begin());
+    return true;
   }
-  return *budget_ > budget_margin
-             ? static_cast<std::size_t>((*budget_ - budget_margin) /
-                                        bytes_per_value)
-             : 0;
-}
-
-std::size_t Value_Store::copy(const Value *from, std::size_t count, Value *to) {
-  return file_.copy(offset_of(from), offset_of(to), count * sizeof(Value)) /
-         sizeof(Value);
-}
-
-void Value_Store::discard(const Value *first, std::size_t count) {
-  file_.discard(offset_of(first), count * sizeof(Value));
-}
-
-void Value_Store::stream(const Value *first, std::size_t count, bool once) {
-  file_.stream(offset_of(first), count * sizeof(Value), once);
-}
-
-void Value_Store::written(const Value *first, std::size_t count) {
-  file_.write_back(offset_of(first), count * sizeof(Value));
-}
-
-std::size_t Value_Store::offset_of(const Value *value) const {
-  return static_cast<std::size_t>(reinterpret_cast<const char *>(value) -
-                                  file_.data());
+  const std::size_t from_file =
+      first < flushed_ ? std::min(to.size(), flushed_ - first) : 0;
+  spill_error_ =
+      file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
+  if (spill_error_ != 0) {
+    return false;
+  }
+  const std::size_t buffered = to.size() - from_file;
+  if (buffered > 0) {
+    const Value *const start = begin_ + (first + from_file - flushed_);
+    std::copy(start, start + buffered,
+              to.begin() + static_cast<std::ptrdiff_t>(from_file));
+  }
+  return true;
 }
 
 } // namespace gap::detail

@@ -27,6 +27,9 @@ struct Found_Parts {
     return std::to_string(error.found);
   }
   [[nodiscard]] std::string reason() const {
+    if (error.os_error == memory_backed_folder) {
+      return "TMPDIR (else /tmp) and /var/tmp are held in memory";
+    }
     return std::strerror(error.os_error);
   }
 };

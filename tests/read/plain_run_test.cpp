@@ -17,6 +17,7 @@
 #include "gap/read/value_reader.h"
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
+#include "tests/read/reading.h"
 
 namespace {
 
@@ -268,16 +269,12 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
     for (const std::string *input : {&text, &good_text}) {
       gap::detail::Memory_Source by_runs(*input);
       gap::detail::Memory_Source by_tokens(*input);
-      const gap::detail::Read_Result runs =
-          gap::detail::read_values(by_runs, block, code().read);
-      const gap::detail::Read_Result tokens =
-          gap::detail::read_values(by_tokens, block, nullptr);
+      const Reading runs = read_all(by_runs, block, code().read);
+      const Reading tokens = read_all(by_tokens, block, nullptr);
       EXPECT_EQ(runs.error.fault, tokens.error.fault);
       EXPECT_EQ(runs.error.line, tokens.error.line);
       EXPECT_EQ(runs.error.token, tokens.error.token);
-      EXPECT_EQ(
-          std::vector<gap::Value>(runs.values.begin(), runs.values.end()),
-          std::vector<gap::Value>(tokens.values.begin(), tokens.values.end()));
+      EXPECT_EQ(runs.read(), tokens.read());
     }
   }
 }
