@@ -156,8 +156,10 @@ if ((large)); then
   exit
 fi
 
-# A case may run in the background: each failure is a line of this file.
+# A case may run in the background: each failure is a line of this file,
+# and each case's process and name are a word of cases.
 : >"$work/failures"
+cases=()
 fail() { echo "FAIL: $*" | tee -a "$work/failures"; }
 skipped() { echo "skipped: $*"; }
 
@@ -292,6 +294,7 @@ for program in gapfind gapfind_stdin; do
       expect "$program, $source: 10^7 values in 40 MB" 0 3 ""
       empty "$program, $source" "$dir/spill"
     ) &
+    cases+=("$! $program, $source")
   done
 done
 
@@ -412,6 +415,7 @@ in_own_group() {
   make_group "$1" || skip "no further memory control group could be made"
   shift
   "$@" &
+  cases+=("$! $*")
 }
 
 # The cases' file systems are made here, so that cleanup unmounts them.
@@ -505,7 +509,10 @@ if ((have_fs)); then
   done
   rm "$work/values2.txt"
 fi
-wait
+# A case that stopped at a failing command says nothing of its own.
+for entry in "${cases[@]}"; do
+  wait "${entry%% *}" || fail "${entry#* }: stopped with status $?"
+done
 
 # A handful of trials of many runs at once: 20 each, by hand, for the notes.
 for _ in 1 2; do
