@@ -164,9 +164,9 @@ fail() { echo "FAIL: $*" | tee -a "$work/failures"; }
 skipped() { echo "skipped: $*"; }
 
 # make_fs BYTES POINT: a btrfs of that size on a loop device, mounted at
-# POINT, with a folder spill/ for TMPDIR. A run's output goes elsewhere:
-# its message would not fit a full file system. --mixed keeps data and metadata
+# POINT, with a folder spill/ for TMPDIR. --mixed keeps data and metadata
 # in the same chunks, so that all of a small file system's room is data.
+# A run's output goes elsewhere: its message would not fit once it is full.
 make_fs() {
   mkdir -p "$2"
   truncate -s "$1" "$2.img"
@@ -318,8 +318,9 @@ case_btrfs_filled() {
   empty "btrfs filled mid-sort" "$dir/fs/spill"
 }
 
-# A file system without fallocate (bindfs over btrfs), filled while the run
-# reads, or sorts: the answer, or the one line, never a wrong number.
+# A file system without fallocate (bindfs over btrfs), filled once the run
+# has read PART of its file (1: while it sorts): the answer, or the one
+# line, never a wrong number or a signal.
 case_no_fallocate() { # PART
   local dir=$work/bindfs-$1
   start "$dir" "$dir/fuse/spill"
@@ -378,7 +379,7 @@ case_tmpfs_disk_var_tmp() {
 together() {
   local dir=$work/together-$1 i pids=()
   mkdir -p "$dir/spill"
-  make_group 150000000 || { skipped "$1 together: no memory group"; return; }
+  make_group 150000000 || skip "no further memory control group could be made"
   for i in $(seq "$1"); do
     in_group "$dir/spill" "$gapfind" "$work/values.txt" >"$dir/out$i" 2>"$dir/err$i" &
     pids+=($!)
@@ -426,7 +427,7 @@ if ((have_fs)) && make_fs 256000000 "$work/btrfs-short/fs"; then
 else
   skipped "btrfs cases: no loop-mounted btrfs (btrfs-progs, loop devices)"
 fi
-for part in 0.5 1; do
+for part in 0.3 0.7 1; do
   dir=$work/bindfs-$part
   if ! command -v bindfs >/dev/null; then
     skipped "no fallocate: bindfs is not installed"
@@ -460,6 +461,7 @@ if ((have_fs)); then
     run "$program" "$source" "$work/values.txt" "$work/full/spill" "$work"
     expect "$label: TMPDIR on a full file system" 2 "" \
       "$(spill_line "$program" 'No space left on device')"
+    empty "$label: TMPDIR on a full file system" "$work/full/spill"
     run "$program" "$source" "$work/huge_count.txt" "$work/full/spill" "$work"
     expect "$label: huge count" 2 "" \
       "^$program: $(quoted "$name"): expected 2000000000 values, found 3\$"
@@ -475,7 +477,7 @@ if mount -t tmpfs gapfind-test-tmpfs "$work/tmpfs" && mounts+=("$work/tmpfs") &&
     run "$program" "$source" "$work/values.txt" "$work/tmpfs" "$work" unshare -m sh -c \
       'mount -t tmpfs gapfind-test-tmpfs /var/tmp && exec "$@"' -
     expect "$program, $source: TMPDIR and /var/tmp on tmpfs" 2 "" \
-      "^$program: .*temporary file.*\$"
+      "$(spill_line "$program" '.*memory')"
     empty "$program, $source: TMPDIR and /var/tmp on tmpfs" "$work/tmpfs"
   done
 else
