@@ -64,8 +64,8 @@ public:
 
   // Values and scratch that fit the buffers are sorted there; larger ones
   // in memory of their own, where the budget holds it now (it may have
-  // shrunk since the values were read), kept for the next call of the same
-  // size. Once the file has failed, every call ends here, doing nothing.
+  // shrunk since the values were read). Once the file has failed, every
+  // call ends here, doing nothing.
   bool sort_whole(std::size_t values, std::size_t count,
                   std::size_t /*scratch*/, const Merge_Kernel &kernel) {
     if (error_ != 0) {
@@ -73,17 +73,19 @@ public:
     }
     Value *memory = buffers_;
     if (2 * count > 3 * buffer_values) {
-      memory = call_memory(count);
+      memory = load(values, count);
       if (memory == nullptr) {
-        return false;
+        return error_ != 0;
       }
+    } else {
+      error_ =
+          file_.read(values * sizeof(Value), memory, count * sizeof(Value));
     }
-    const std::size_t bytes = count * sizeof(Value);
-    error_ = file_.read(values * sizeof(Value), memory, bytes);
     if (error_ == 0) {
       merge_sort_with(memory, static_cast<std::int32_t>(count), memory + count,
                       kernel);
-      error_ = file_.write(values * sizeof(Value), memory, bytes);
+      error_ =
+          file_.write(values * sizeof(Value), memory, count * sizeof(Value));
     }
     return true;
   }
@@ -112,7 +114,7 @@ public:
   [[nodiscard]] int error() const { return error_; }
 
 private:
-  Value *call_memory(std::size_t count);
+  Value *load(std::size_t values, std::size_t count);
   bool merge_buffers(Run_Reader &left, Run_Reader &right, Value *&out);
   void write_out(std::size_t out, std::size_t &written, std::size_t count);
 
@@ -124,32 +126,57 @@ private:
   int error_ = 0;
 };
 
-// Room for `count` values and their scratch, or nullptr where the budget
-// or memory will not hold it. Memory held from the last call counts as
-// had; it is given back where the budget no longer holds it, so that a
+// Reads values[0, count) into memory of its own, with room for their
+// scratch: nullptr where the budget or memory will not hold it, or the file
+// fails. Fresh memory is backed a step at a time as the values are read,
+// the budget asked before each step for the rest, so that runs loading at
+// once in one memory group see each other's growth, and give up, halving
+// their calls, before they take more than is left. Memory held from the
+// last call, already backed, is kept for the next call of its size; it is
+// given back where the budget no longer holds even the margin, so that a
 // limit lowered mid-run leaves the run its fixed buffers alone.
-Value *File_Arrays::call_memory(std::size_t count) {
+Value *File_Arrays::load(std::size_t values, std::size_t count) {
   const std::size_t wanted = 2 * count;
-  const std::size_t more =
-      wanted > memory_values_ ? wanted - memory_values_ : 0;
-  if (!fits_budget(more * sizeof(Value), budget_())) {
-    memory_.reset();
-    memory_values_ = 0;
-    return nullptr;
-  }
-  if (more > 0) {
-    memory_.reset();
-    memory_values_ = 0;
-    try {
-      memory_ = std::make_unique_for_overwrite<Value[]>(wanted);
-    } catch (const std::bad_alloc &) {
+  if (memory_values_ >= wanted) {
+    if (!fits_budget(0, budget_())) {
+      memory_.reset();
+      memory_values_ = 0;
       return nullptr;
     }
-    memory_values_ = wanted;
-    Page_Backing(memory_.get(), wanted * sizeof(Value))
-        .back_to(memory_.get() + wanted);
+    error_ = file_.read(values * sizeof(Value), memory_.get(),
+                        count * sizeof(Value));
+    return error_ == 0 ? memory_.get() : nullptr;
   }
-  return memory_.get();
+  memory_.reset();
+  memory_values_ = 0;
+  if (!fits_budget(wanted * sizeof(Value), budget_())) {
+    return nullptr;
+  }
+  try {
+    memory_ = std::make_unique_for_overwrite<Value[]>(wanted);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+  Value *const memory = memory_.get();
+  Page_Backing read_backing(memory, count * sizeof(Value));
+  Page_Backing scratch_backing(memory + count, count * sizeof(Value));
+  for (std::size_t done = 0; done < count;) {
+    if (done > 0 && !fits_budget((count - done) * bytes_per_value, budget_())) {
+      memory_.reset();
+      return nullptr;
+    }
+    const std::size_t step = std::min(count - done, budget_step_values);
+    read_backing.back_to(memory + done + step);
+    scratch_backing.back_to(memory + count + done + step);
+    error_ = file_.read((values + done) * sizeof(Value), memory + done,
+                        step * sizeof(Value));
+    if (error_ != 0) {
+      return nullptr;
+    }
+    done += step;
+  }
+  memory_values_ = wanted;
+  return memory;
 }
 
 // Writes the out buffer's first `count` values at out + written.

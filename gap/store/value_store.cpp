@@ -12,13 +12,6 @@ namespace {
 // values, which costs nothing beside parsing them.
 constexpr std::size_t write_buffer_values = std::size_t{1} << 18;
 
-// In memory, the budget is asked again each time this many more values
-// (8 MiB) are held: 50 asks of some microseconds each for 10^8 values, and
-// runs that share a memory group see each other's growth within a few of
-// their steps.
-constexpr std::size_t budget_step_values =
-    (std::size_t{8} << 20) / sizeof(Value);
-
 // In the temporary file the scratch starts at the first page after the
 // values, so that its reads and writes are page-aligned as the values'
 // are.
@@ -40,6 +33,7 @@ Value_Store::Value_Store(Value_Store &&other) noexcept
       memory_(std::move(other.memory_)),
       scratch_memory_(std::move(other.scratch_memory_)),
       backing_(std::exchange(other.backing_, {})),
+      scratch_backing_(std::exchange(other.scratch_backing_, {})),
       file_(std::move(other.file_)), spill_error_(other.spill_error_) {}
 
 Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
@@ -54,18 +48,18 @@ Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
     memory_ = std::move(other.memory_);
     scratch_memory_ = std::move(other.scratch_memory_);
     backing_ = std::exchange(other.backing_, {});
+    scratch_backing_ = std::exchange(other.scratch_backing_, {});
     file_ = std::move(other.file_);
     spill_error_ = other.spill_error_;
   }
   return *this;
 }
 
-// `values` and their scratch, of which `held` values are in memory
-// already, asked of the budget now: what the process holds is counted in
-// it, what it has yet to add is not.
+// `values` and their scratch, of which `held` values and their scratch are
+// in memory already, asked of the budget now: what the process holds is
+// counted in it, what it has yet to add is not.
 bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) const {
-  return fits_budget(values * bytes_per_value - held * sizeof(Value),
-                     budget_());
+  return fits_budget((values - held) * bytes_per_value, budget_());
 }
 
 bool Value_Store::plan(Count count, Count likely) {
@@ -83,10 +77,12 @@ bool Value_Store::plan(Count count, Count likely) {
 }
 
 // Before a block's values arrive. In memory: room for as many as it can
-// hold (no more than the count), backed, so that the values' pages are had
-// a huge page at a time instead of faulted in one by one as they are
-// written, and only as far as the file fills them. The values grow here,
-// by doubling, so that each larger array is advised before the values are
+// hold (no more than the count), backed, and as much scratch, so that the
+// pages are had a huge page at a time instead of faulted in one by one as
+// they are written, and only as far as the file fills them: the run's
+// memory grows with the values, in steps the budget is asked of, not by a
+// leap for the scratch once they are in. The values grow here, by
+// doubling, so that each larger array is advised before the values are
 // copied into it: a pipe's values start in an array too small for huge
 // pages. Spilled: a buffer that holds them, written to the file when full.
 bool Value_Store::make_room(std::size_t more) {
@@ -115,7 +111,8 @@ bool Value_Store::make_room(std::size_t more) {
   const std::size_t needed = held + wanted;
   if (needed > capacity_) {
     const std::size_t grown = std::min(std::max(needed, 2 * capacity_), count_);
-    if (!fits_in_memory(grown, held)) {
+    // Until the old arrays go, the new ones come on top of them.
+    if (!fits_in_memory(grown + held, held)) {
       return spill() && make_room(more);
     }
     try {
@@ -131,18 +128,25 @@ bool Value_Store::make_room(std::size_t more) {
     }
   }
   backing_.back_to(begin_ + needed);
+  scratch_backing_.back_to(scratch_memory_.get() + needed);
   return true;
 }
 
-// Throws std::bad_alloc, leaving the values as they were.
+// Throws std::bad_alloc, leaving the values as they were. The old scratch
+// holds nothing yet, so the new one is backed, not copied.
 void Value_Store::grow_in_memory(std::size_t capacity) {
   auto grown = std::make_unique_for_overwrite<Value[]>(capacity);
+  auto scratch = std::make_unique_for_overwrite<Value[]>(capacity);
   Page_Backing backing(grown.get(), capacity * sizeof(Value));
+  Page_Backing scratch_backing(scratch.get(), capacity * sizeof(Value));
   const auto held = static_cast<std::size_t>(end_ - begin_);
   backing.back_to(grown.get() + held);
+  scratch_backing.back_to(scratch.get() + held);
   std::copy(begin_, end_, grown.get());
   memory_ = std::move(grown);
+  scratch_memory_ = std::move(scratch);
   backing_ = backing;
+  scratch_backing_ = scratch_backing;
   capacity_ = capacity;
   begin_ = memory_.get();
   end_ = begin_ + held;
@@ -170,7 +174,9 @@ bool Value_Store::spill() {
     return false;
   }
   memory_ = std::move(buffer);
+  scratch_memory_.reset();
   backing_ = {};
+  scratch_backing_ = {};
   capacity_ = write_buffer_values;
   flushed_ = held;
   begin_ = end_ = memory_.get();
@@ -192,20 +198,7 @@ bool Value_Store::flush() {
 
 bool Value_Store::finish() {
   if (!spilled()) {
-    const auto held = static_cast<std::size_t>(size());
-    if (fits_budget(held * sizeof(Value), budget_())) {
-      try {
-        scratch_memory_ = std::make_unique_for_overwrite<Value[]>(held);
-        Page_Backing(scratch_memory_.get(), held * sizeof(Value))
-            .back_to(scratch_memory_.get() + held);
-        return true;
-      } catch (const std::bad_alloc &) {
-        // To the file.
-      }
-    }
-    if (!spill()) {
-      return false;
-    }
+    return true;
   }
   if (!flush()) {
     return false;

@@ -31,19 +31,29 @@ inline constexpr std::uint64_t bytes_per_value = 2 * sizeof(Value);
 // budget so that a run spills before it takes the last of its memory.
 inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 
+// The budget is asked again each time a run's memory grows by this many
+// values (1 MiB) and their scratch (as much again): runs that start
+// together in one memory group see each other's growth within a step, so
+// that 8 of them overshoot what they saw left by at most 16 MiB,
+// budget_margin, and memory comes in no leap another run could not see.
+// 40 asks of some microseconds each for 10^7 values.
+inline constexpr std::size_t budget_step_values =
+    (std::size_t{1} << 20) / sizeof(Value);
+
 // Whether `bytes` more fit what `budget` leaves, with budget_margin.
 inline bool fits_budget(std::uint64_t bytes,
                         std::optional<std::uint64_t> budget) {
   return !budget || bytes + budget_margin <= *budget;
 }
 
-// The values of a run, appended in file order, then the sort's scratch.
+// The values of a run, appended in file order, and the sort's scratch.
 // In memory they grow by doubling and are backed with memory (huge pages
-// where the system has them) ahead of the writes; the budget is asked
-// again at each step, so that runs sharing a memory group see what the
-// others took. Once the next step would not fit, or memory is refused,
-// they move to a temporary file, which the values reach through a write
-// buffer of a fixed size: memory then holds no more than that buffer.
+// where the system has them) ahead of the writes, the scratch in step with
+// them; the budget is asked again at each step, so that runs sharing a
+// memory group see what the others took. Once the rest would not fit, or
+// memory is refused, they move to a temporary file, which the values reach
+// through a write buffer of a fixed size: memory then holds no more than
+// that buffer.
 // Move-only; never throws.
 class Value_Store {
 public:
@@ -91,11 +101,10 @@ public:
     end_ = std::copy(first, first + count, end_);
   }
 
-  // Once every value is in: the sort's scratch, size() values, in memory
-  // as the values are, unless the budget or memory refuses it; then the
-  // values move to the temporary file, and the scratch follows them there.
-  // Spilled, the last values are written. False, with spill_error, when
-  // neither memory nor the file holds them.
+  // Once every value is in. In memory the scratch is had already, grown
+  // with the values; spilled, the last values are written to the file, and
+  // the scratch follows them there. False, with spill_error, when the file
+  // fails.
   bool finish();
 
   // In memory, once finished: room for size() values apart from data().
@@ -128,6 +137,7 @@ private:
   std::unique_ptr<Value[]> memory_;
   std::unique_ptr<Value[]> scratch_memory_;
   Page_Backing backing_;
+  Page_Backing scratch_backing_;
   Spill_File file_;
   int spill_error_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,7 +20,10 @@
 
 #ifdef __linux__
 #include <csignal>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #endif
 
 #include "gap/gap.h"
@@ -313,7 +317,67 @@ TEST_F(Spill, MissingTemporaryFolderIsTheFault) {
                 std::string(std::strerror(ENOENT)));
 }
 
+// A full file system (the one tests/full_folder.sh mounts, under Wine on
+// Windows) refuses the file's first write: the run ends with the fault and
+// the system's reason, the count, and nothing left in the folder, for a
+// file whose values fit the write buffer and one whose values overflow it.
+TEST_F(Spill, FullFolderIsTheFault) {
+  const char *const full = std::getenv("GAPFIND_TEST_FULL_FOLDER");
+  if (full == nullptr) {
+    GTEST_SKIP() << "no full file system given (ctest's spill_full_folder "
+                    "gives one)";
+  }
+  const std::filesystem::path folder(full);
+  point_at(folder);
+  const auto before = std::distance(std::filesystem::directory_iterator(folder),
+                                    std::filesystem::directory_iterator());
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{2000000}}) {
+    SCOPED_TRACE(count);
+    const gap::Outcome outcome = gap::detail::find_gap(
+        write(value_file(random_values(count, 6))), no_memory);
+    EXPECT_EQ(outcome.error.fault, Fault::no_temporary_file);
+    EXPECT_EQ(outcome.error.os_error, ENOSPC);
+    EXPECT_EQ(outcome.error.expected, static_cast<std::int64_t>(count));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              before);
+  }
+}
+
 #ifdef __linux__
+// A temporary folder held in memory is passed over for /var/tmp: here
+// TMPDIR names a file on a tmpfs, which no temporary file could be made in,
+// yet the run spills and gives its gap. And where /var/tmp is held in
+// memory too, the message says that no folder on disk was to be had.
+TEST_F(Spill, PassesOverAFolderHeldInMemory) {
+  struct statfs shm {};
+  struct statfs var_tmp {};
+  if (statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC ||
+      statfs("/var/tmp", &var_tmp) != 0 || var_tmp.f_type == TMPFS_MAGIC) {
+    GTEST_SKIP() << "no tmpfs at /dev/shm, or /var/tmp held in memory";
+  }
+  const std::filesystem::path in_memory =
+      "/dev/shm/gapfind-spill-test-" + std::to_string(getpid());
+  std::ofstream(in_memory).put('x');
+  point_at(in_memory);
+  gap::detail::Memory_Source source("4 -7 3 -2 10");
+  gap::detail::Value_Store store(no_memory);
+  EXPECT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+  EXPECT_TRUE(store.spilled());
+  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
+  std::filesystem::remove(in_memory);
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.gap, 5U);
+
+  gap::Error error;
+  error.fault = Fault::no_temporary_file;
+  error.expected = 4;
+  error.os_error = gap::memory_backed_folder;
+  EXPECT_EQ(gap::describe(error, "v"),
+            "v: out of memory for 4 values, and no temporary file: TMPDIR "
+            "(else /tmp) and /var/tmp are held in memory");
+}
+
 // A file that cannot grow (here by the file size limit, as a full disk
 // refuses it) fails the run at the write refused, as a fault and not a
 // signal, though the process started with SIGXFSZ's default (which ends
