@@ -38,7 +38,7 @@ inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 // start together in one memory group then see each other's growth before
 // 8 of them can take that room, and memory comes in no leap another run
 // could not see. A lone run far from its limit asks once; one of 10^7
-// values in a 150 MB group about 20 times, at 0.15 ms an ask.
+// values alone in a 150 MB group 5 times, at 0.15 ms an ask.
 inline constexpr std::size_t budget_step_values =
     (std::size_t{1} << 20) / sizeof(Value);
 inline constexpr std::uint64_t runs_seen_at_once = 8;
