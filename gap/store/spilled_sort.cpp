@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "gap/minimum_gap.h"
 #include "gap/platform/huge_pages.h"
@@ -129,12 +130,12 @@ private:
 // Reads values[0, count) into memory of its own, with room for their
 // scratch: nullptr where the budget or memory will not hold it, or the file
 // fails. Fresh memory is backed a step at a time as the values are read,
-// the budget asked before each step for the rest, so that runs loading at
-// once in one memory group see each other's growth, and give up, halving
-// their calls, before they take more than is left. Memory held from the
-// last call, already backed, is kept for the next call of its size; it is
-// given back where the budget no longer holds even the margin, so that a
-// limit lowered mid-run leaves the run its fixed buffers alone.
+// the budget asked again for the rest as values_until_next_ask says, so
+// that runs loading at once in one memory group see each other's growth,
+// and give up, halving their calls, before they take more than is left. Memory
+// held from the last call, already backed, is kept for the next call of its
+// size; it is given back where the budget no longer holds even the margin, so
+// that a limit lowered mid-run leaves the run its fixed buffers alone.
 Value *File_Arrays::load(std::size_t values, std::size_t count) {
   const std::size_t wanted = 2 * count;
   if (memory_values_ >= wanted) {
@@ -149,7 +150,8 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
   }
   memory_.reset();
   memory_values_ = 0;
-  if (!fits_budget(wanted * sizeof(Value), budget_())) {
+  std::optional<std::uint64_t> budget = budget_();
+  if (!fits_budget(wanted * sizeof(Value), budget)) {
     return nullptr;
   }
   try {
@@ -160,10 +162,16 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
   Value *const memory = memory_.get();
   Page_Backing read_backing(memory, count * sizeof(Value));
   Page_Backing scratch_backing(memory + count, count * sizeof(Value));
+  std::size_t next_ask = values_until_next_ask(wanted * sizeof(Value), budget);
   for (std::size_t done = 0; done < count;) {
-    if (done > 0 && !fits_budget((count - done) * bytes_per_value, budget_())) {
-      memory_.reset();
-      return nullptr;
+    if (done >= next_ask) {
+      const std::uint64_t bytes = (count - done) * bytes_per_value;
+      budget = budget_();
+      if (!fits_budget(bytes, budget)) {
+        memory_.reset();
+        return nullptr;
+      }
+      next_ask = done + values_until_next_ask(bytes, budget);
     }
     const std::size_t step = std::min(count - done, budget_step_values);
     read_backing.back_to(memory + done + step);

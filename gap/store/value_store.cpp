@@ -29,7 +29,7 @@ Value_Store::Value_Store(Value_Store &&other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       count_(std::exchange(other.count_, 0)),
       flushed_(std::exchange(other.flushed_, 0)),
-      checked_(std::exchange(other.checked_, 0)),
+      next_ask_(std::exchange(other.next_ask_, 0)),
       memory_(std::move(other.memory_)),
       scratch_memory_(std::move(other.scratch_memory_)),
       backing_(std::exchange(other.backing_, {})),
@@ -44,7 +44,7 @@ Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
     capacity_ = std::exchange(other.capacity_, 0);
     count_ = std::exchange(other.count_, 0);
     flushed_ = std::exchange(other.flushed_, 0);
-    checked_ = std::exchange(other.checked_, 0);
+    next_ask_ = std::exchange(other.next_ask_, 0);
     memory_ = std::move(other.memory_);
     scratch_memory_ = std::move(other.scratch_memory_);
     backing_ = std::exchange(other.backing_, {});
@@ -56,10 +56,16 @@ Value_Store &Value_Store::operator=(Value_Store &&other) noexcept {
 }
 
 // `values` and their scratch, of which `held` values and their scratch are
-// in memory already, asked of the budget now: what the process holds is
-// counted in it, what it has yet to add is not.
-bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) const {
-  return fits_budget((values - held) * bytes_per_value, budget_());
+// in memory already, asked of the budget now (what the process holds is
+// counted in it, what it has yet to add is not), and when to ask again.
+bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) {
+  const std::optional<std::uint64_t> budget = budget_();
+  const std::uint64_t bytes = (values - held) * bytes_per_value;
+  if (!fits_budget(bytes, budget)) {
+    return false;
+  }
+  next_ask_ = held + values_until_next_ask(bytes, budget);
+  return true;
 }
 
 bool Value_Store::plan(Count count, Count likely) {
@@ -120,9 +126,7 @@ bool Value_Store::make_room(std::size_t more) {
     } catch (const std::bad_alloc &) {
       return spill() && make_room(more);
     }
-    checked_ = held;
-  } else if (held >= checked_ + budget_step_values) {
-    checked_ = held;
+  } else if (held >= next_ask_) {
     if (!fits_in_memory(capacity_, held)) {
       return spill() && make_room(more);
     }

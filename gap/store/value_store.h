@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -31,19 +32,34 @@ inline constexpr std::uint64_t bytes_per_value = 2 * sizeof(Value);
 // budget so that a run spills before it takes the last of its memory.
 inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 
-// The budget is asked again each time a run's memory grows by this many
-// values (1 MiB) and their scratch (as much again): runs that start
-// together in one memory group see each other's growth within a step, so
-// that 8 of them overshoot what they saw left by at most 16 MiB,
-// budget_margin, and memory comes in no leap another run could not see.
-// 40 asks of some microseconds each for 10^7 values.
+// A run's memory grows in steps of at most a MiB of values (and as much
+// scratch), and the budget is asked again once it has grown by an eighth of
+// the room the last ask left beyond what the run still needs: runs that
+// start together in one memory group then see each other's growth before
+// 8 of them can take that room, and memory comes in no leap another run
+// could not see. A lone run far from its limit asks once; one of 10^7
+// values alone in a 150 MB group 5 times, at 0.15 ms an ask.
 inline constexpr std::size_t budget_step_values =
     (std::size_t{1} << 20) / sizeof(Value);
+inline constexpr std::uint64_t runs_seen_at_once = 8;
 
 // Whether `bytes` more fit what `budget` leaves, with budget_margin.
 inline bool fits_budget(std::uint64_t bytes,
                         std::optional<std::uint64_t> budget) {
   return !budget || bytes + budget_margin <= *budget;
+}
+
+// Where `bytes` more fit `budget`: how many values, with their scratch, a
+// run may add before it asks again.
+inline std::size_t values_until_next_ask(std::uint64_t bytes,
+                                         std::optional<std::uint64_t> budget) {
+  if (!budget) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  const std::uint64_t room = *budget - budget_margin - bytes;
+  return std::max(
+      budget_step_values,
+      static_cast<std::size_t>(room / runs_seen_at_once / bytes_per_value));
 }
 
 // The values of a run, appended in file order, and the sort's scratch.
@@ -122,7 +138,7 @@ public:
   bool read(std::size_t first, std::span<Value> to);
 
 private:
-  [[nodiscard]] bool fits_in_memory(std::size_t values, std::size_t held) const;
+  bool fits_in_memory(std::size_t values, std::size_t held);
   void grow_in_memory(std::size_t capacity);
   bool spill();
   bool flush();
@@ -133,7 +149,7 @@ private:
   std::size_t capacity_ = 0; // values held before the storage must grow
   std::size_t count_ = 0;    // the most values there can be
   std::size_t flushed_ = 0;  // spilled: the values written to the file
-  std::size_t checked_ = 0;  // in memory: values held at the last budget ask
+  std::size_t next_ask_ = 0; // in memory: values held at the next budget ask
   std::unique_ptr<Value[]> memory_;
   std::unique_ptr<Value[]> scratch_memory_;
   Page_Backing backing_;
