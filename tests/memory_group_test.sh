@@ -246,6 +246,21 @@ sorting() {
   kill -0 "$pid" 2>/dev/null
 }
 
+# holding BYTES TMPDIR: waits until the run's temporary file in TMPDIR
+# holds BYTES, or the run has ended; true while it runs.
+holding() {
+  local fd size=0
+  while kill -0 "$pid" 2>/dev/null && ((size < $1)); do
+    for fd in "/proc/$pid/fd"/*; do
+      if [[ $(readlink "$fd" 2>/dev/null) == "$2"/* ]]; then
+        size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0)
+      fi
+    done
+    sleep 0.01
+  done
+  kill -0 "$pid" 2>/dev/null
+}
+
 # expect LABEL STATUS OUT ERR_PATTERN: the last run's status and standard
 # output, and its standard error: empty, or one line that matches the
 # extended regular expression.
@@ -319,19 +334,24 @@ case_btrfs_filled() {
 }
 
 # A file system without fallocate (bindfs over btrfs), filled once the run
-# has read PART of its file (1: while it sorts): the answer, or the one
-# line, never a wrong number or a signal.
-case_no_fallocate() { # PART
-  local dir=$work/bindfs-$1
+# has read half its file, or once the temporary file has all its 80 MB and
+# the sort writes over it: the answer, or the one line, never a wrong
+# number or a signal.
+case_no_fallocate() { # half | room, a trial's number
+  local dir=$work/bindfs-$1-$2 label="bindfs filled at the $1, trial $2"
   start "$dir" "$dir/fuse/spill"
-  if sorting "$1"; then fill "$dir/fs"; fi
+  if [[ $1 == half ]]; then
+    sorting 0.5 && fill "$dir/fs"
+  else
+    holding 80000000 "$dir/fuse/spill" && fill "$dir/fs"
+  fi
   finish "$dir"
   if [[ $status == 0 ]]; then
-    expect "bindfs filled at $1 of the read" 0 3 ""
+    expect "$label" 0 3 ""
   else
-    expect "bindfs filled at $1 of the read" 2 "" "$(spill_line gapfind 'No space left on device')"
+    expect "$label" 2 "" "$(spill_line gapfind 'No space left on device')"
   fi
-  empty "bindfs filled at $1 of the read" "$dir/fs/spill"
+  empty "$label" "$dir/fs/spill"
 }
 
 # A file size limit whose signal the parent does not ignore.
@@ -427,16 +447,17 @@ if ((have_fs)) && make_fs 256000000 "$work/btrfs-short/fs"; then
 else
   skipped "btrfs cases: no loop-mounted btrfs (btrfs-progs, loop devices)"
 fi
-for part in 0.3 0.7 1; do
-  dir=$work/bindfs-$part
+for trial in "half 1" "room 1" "room 2"; do
+  read -r when number <<<"$trial"
+  dir=$work/bindfs-$when-$number
   if ! command -v bindfs >/dev/null; then
     skipped "no fallocate: bindfs is not installed"
   elif ((have_fs)) && make_fs 256000000 "$dir/fs" && mkdir "$dir/fuse" &&
     bindfs "$dir/fs" "$dir/fuse" 2>/dev/null; then
     mounts+=("$dir/fuse")
-    in_own_group 40000000 case_no_fallocate "$part"
+    in_own_group 40000000 case_no_fallocate "$when" "$number"
   else
-    skipped "no fallocate, filled at $part of the read: no bindfs over btrfs"
+    skipped "no fallocate, filled at the $when: no bindfs over btrfs"
   fi
 done
 in_own_group 40000000 case_file_size_limit
