@@ -338,7 +338,8 @@ case_btrfs_filled() {
 # the sort writes over it: the answer, or the one line, never a wrong
 # number or a signal.
 case_no_fallocate() { # half | room, a trial's number
-  local dir=$work/bindfs-$1-$2 label="bindfs filled at the $1, trial $2"
+  local dir=$work/bindfs-$1-$2 label="bindfs filled once the file has its 80 MB, trial $2"
+  [[ $1 != half ]] || label="bindfs filled half-way through the read, trial $2"
   start "$dir" "$dir/fuse/spill"
   if [[ $1 == half ]]; then
     sorting 0.5 && fill "$dir/fs"
@@ -457,7 +458,7 @@ for trial in "half 1" "room 1" "room 2"; do
     mounts+=("$dir/fuse")
     in_own_group 40000000 case_no_fallocate "$when" "$number"
   else
-    skipped "no fallocate, filled at the $when: no bindfs over btrfs"
+    skipped "no fallocate, trial $when $number: no bindfs over btrfs"
   fi
 done
 in_own_group 40000000 case_file_size_limit
