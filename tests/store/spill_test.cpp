@@ -381,7 +381,8 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
   error.os_error = gap::memory_backed_folder;
   EXPECT_EQ(gap::describe(error, "v"),
             "v: out of memory for 4 values, and no temporary file: TMPDIR "
-            "(else /tmp) and /var/tmp are held in memory");
+            "(else /tmp) is held in memory, and /var/tmp is no folder on "
+            "disk");
 }
 
 // A file that cannot grow (here by the file size limit, as a full disk
