@@ -8,13 +8,14 @@ namespace gap::detail {
 namespace {
 
 // Spilled values reach the file through a buffer of this many: 1 MiB,
-// 4 blocks' worth of the reader's values, takes a write call per 262144
-// values, which costs nothing beside parsing them.
+// two of the reader's blocks' worth (a 256 KiB block holds at most 131073
+// values), a write call per 262144 values, which costs nothing beside
+// parsing them.
 constexpr std::size_t write_buffer_values = std::size_t{1} << 18;
 
-// In the temporary file the scratch starts at the first page after the
-// values, so that its reads and writes are page-aligned as the values'
-// are.
+// In the temporary file the scratch starts at the first 4 KiB block after
+// the values, as the values start at the first: the top call's copy and
+// merge move whole blocks of the file.
 constexpr std::size_t scratch_alignment = 4096;
 
 std::size_t round_up(std::size_t bytes, std::size_t step) {

@@ -28,7 +28,8 @@ struct Found_Parts {
   }
   [[nodiscard]] std::string reason() const {
     if (error.os_error == memory_backed_folder) {
-      return "TMPDIR (else /tmp) and /var/tmp are held in memory";
+      return "TMPDIR (else /tmp) is held in memory, and /var/tmp is no "
+             "folder on disk";
     }
     return std::strerror(error.os_error);
   }

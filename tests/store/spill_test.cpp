@@ -92,15 +92,16 @@ Values narrow_values(std::size_t count, std::uint32_t seed) {
   return values;
 }
 
+// Distinct multiples of 3, shuffled, but for one value 1 above its
+// predecessor in sorted order: the gap, at sorted place 262144, where the
+// scan's first buffer ends, so that it is the pair across two buffers.
 Values spread_values(std::size_t count, std::uint32_t seed) {
-  // Distinct, so that the gap is not 0: multiples of 3 shuffled, one pair
-  // 1 apart far into the input.
   Values values(count);
   for (std::size_t i = 0; i < count; ++i) {
     values[i] = static_cast<Value>(3 * i) - 1500000000;
   }
+  values[262144] -= 2;
   std::shuffle(values.begin(), values.end(), std::mt19937(seed));
-  values[count * 3 / 4] += 1;
   return values;
 }
 
@@ -190,11 +191,15 @@ private:
 // the gap and the order are those of an independent sort. The sizes take
 // in the write buffer's edges (262144 values), calls sorted whole in the
 // merge buffers (up to 393216) and calls merged through them, runs of
-// equal values across the buffers' edges, and the whole 32-bit range.
+// equal values across the buffers' edges, and the whole 32-bit range; and
+// with a few megabytes to spare, the halves of a million values loaded
+// into memory of their own, a step at a time, sorted there and written
+// back.
 TEST_F(Spill, SortsAsAnIndependentSortDoes) {
   struct Row {
     const char *name;
     Values values;
+    gap::detail::Budget_Function budget = no_memory;
   };
   const std::vector<Row> table = {
       {"count of two", {7, 3}},
@@ -204,12 +209,13 @@ TEST_F(Spill, SortsAsAnIndependentSortDoes) {
       {"sorted whole in the buffers", spread_values(393216, 2)},
       {"merged through the buffers", spread_values(1000003, 3)},
       {"runs of equal values", narrow_values(900001, 4)},
+      {"halves loaded into memory", spread_values(1000003, 5), a_few_megabytes},
   };
   for (const Row &row : table) {
     SCOPED_TRACE(row.name);
     const std::string text = value_file(row.values);
     gap::detail::Memory_Source source(text);
-    gap::detail::Value_Store store(no_memory);
+    gap::detail::Value_Store store(row.budget);
     ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
     EXPECT_TRUE(store.spilled());
     const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
@@ -375,7 +381,8 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
   error.os_error = gap::memory_backed_folder;
   EXPECT_EQ(gap::describe(error, "v"),
             "v: out of memory for 4 values, and no temporary file: TMPDIR "
-            "(else /tmp) and /var/tmp are held in memory");
+            "(else /tmp) is held in memory, and /var/tmp is no folder on "
+            "disk");
 }
 
 // A file that cannot grow (here by the file size limit, as a full disk
