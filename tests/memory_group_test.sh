@@ -499,7 +499,7 @@ if mount -t tmpfs gapfind-test-tmpfs "$work/tmpfs" && mounts+=("$work/tmpfs") &&
     run "$program" "$source" "$work/values.txt" "$work/tmpfs" "$work" unshare -m sh -c \
       'mount -t tmpfs gapfind-test-tmpfs /var/tmp && exec "$@"' -
     expect "$program, $source: TMPDIR and /var/tmp on tmpfs" 2 "" \
-      "$(spill_line "$program" '.*memory')"
+      "$(spill_line "$program" '.*held in memory.*')"
     empty "$program, $source: TMPDIR and /var/tmp on tmpfs" "$work/tmpfs"
   done
 else
