@@ -15,7 +15,8 @@
 # - 4 and 8 runs at once in one group that holds one of them in memory;
 # - the group's limit lowered below a spilled run's own buffers mid-sort;
 # - the same input three times in a group that holds it: the input's file
-#   cache, which the kernel drops first, never moves a run to the file;
+#   cache, which the kernel drops first, active or not, never moves a run
+#   to the file;
 # - killed mid-sort, the run leaves TMPDIR empty; a count of 2000000000 over
 #   three values is refused at once, no file reserved for it.
 #
@@ -519,14 +520,16 @@ fi
 empty "kill" "$work/spill"
 
 # The same 2*10^7 values three times in a group of 300 MB that holds them
-# and their scratch in memory, the input's file cache charged to the group
-# (dropped from the cache first): each run holds them in memory, as TMPDIR
-# on the full file system shows.
+# and their scratch in memory, their file (187 MB) read twice in the group
+# before, so that its cache is charged to the group and all on the active
+# list: each run holds them in memory, as TMPDIR on the full file system
+# shows.
 if ((have_fs)); then
   make_group 300000000 || skip "no further memory control group could be made"
   write_values 20000000 "$work/values2.txt"
   sync "$work/values2.txt"
   dd if="$work/values2.txt" iflag=nocache count=0 status=none
+  in_group "$work" sh -c 'cat "$1" >/dev/null && cat "$1" >/dev/null' - "$work/values2.txt"
   for i in 1 2 3; do
     run gapfind file "$work/values2.txt" "$work/full/spill" "$work"
     expect "2*10^7 values in 300 MB, run $i" 0 3 ""
