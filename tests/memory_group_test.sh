@@ -149,11 +149,11 @@ trap cleanup EXIT
 if ((large)); then
   make_group 300000000 || skip "no memory control group could be made"
   write_values 100000000 "$work/values.txt"
-  start=$SECONDS
-  out=$(in_group "$work/spill" "$gapfind" "$work/values.txt")
-  echo "10^8 values in a 300 MB group: $out in $((SECONDS - start)) s"
+  start=$SECONDS status=0
+  out=$(in_group "$work/spill" "$gapfind" "$work/values.txt") || status=$?
+  echo "10^8 values in a 300 MB group: '$out', status $status, in $((SECONDS - start)) s"
   rm -rf "$work"
-  [[ $out == 3 ]]
+  [[ $status == 0 && $out == 3 ]]
   exit
 fi
 
