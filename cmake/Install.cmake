@@ -7,8 +7,8 @@
 # the package's lintian overrides: those are the component `debian`, which
 # only cpack installs (cmake/Packaging.cmake). On Windows, the way a Windows
 # tool ships in a zip: the programs at the top, beside README.txt, NEWS.txt
-# and LICENSE.txt in CRLF text, and the example file in examples\; no troff,
-# which Windows cannot show.
+# (the Windows user's news) and LICENSE.txt, and the example file in
+# examples\, all in CRLF text; no troff, which Windows cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
 # gapfind_installed_files, every file `cmake --install` makes, both relative
@@ -22,6 +22,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/NEWS.md"
   "${PROJECT_SOURCE_DIR}/README.md"
   "${PROJECT_SOURCE_DIR}/windows/README.txt.in"
+  "${PROJECT_SOURCE_DIR}/windows/NEWS.txt"
+  "${PROJECT_SOURCE_DIR}/examples/values.txt"
   "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
@@ -30,15 +32,10 @@ set(staged "${PROJECT_BINARY_DIR}/install-files")
 
 if(WIN32)
   set(gapfind_program_dir .)
-  # Text for Notepad: CRLF line ends. NEWS.md's only Markdown is its
-  # headings' "#" marks and its code spans' backquotes, which plain text
-  # leaves out.
-  foreach(text LICENSE NEWS.md)
+  # Text for Notepad: CRLF line ends. NEWS.txt is the Windows user's own
+  # news, what changed in Windows terms.
+  foreach(text LICENSE windows/NEWS.txt examples/values.txt)
     file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
-    if(text STREQUAL "NEWS.md")
-      string(REGEX REPLACE "(^|\n)#+ " "\\1" content "${content}")
-      string(REGEX REPLACE "`([^`]+)`" "\\1" content "${content}")
-    endif()
     string(REPLACE "\n" "\r\n" content "${content}")
     get_filename_component(name "${text}" NAME_WE)
     file(WRITE "${staged}/${name}.txt" "${content}")
@@ -53,7 +50,7 @@ if(WIN32)
   install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION .)
   install(FILES "${staged}/README.txt" "${staged}/NEWS.txt"
     "${staged}/LICENSE.txt" DESTINATION .)
-  install(FILES examples/values.txt DESTINATION examples)
+  install(FILES "${staged}/values.txt" DESTINATION examples)
   set(gapfind_installed_files ${programs} README.txt NEWS.txt LICENSE.txt
     examples/values.txt)
   return()
@@ -109,11 +106,16 @@ foreach(program IN LISTS programs)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
+# The Linux archive's page names them from the folder it is unpacked in.
+set(doc_dir_from "\${CMAKE_INSTALL_PREFIX}")
+if(GAPFIND_LINUX_ARCHIVE)
+  set(doc_dir_from "${gapfind_archive_folder}")
+endif()
 install(CODE "
   set(page \"${staged}/gapfind.1\")
   file(READ \"\${page}.in\" text)
   set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
-  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"${doc_dir_from}\"
     NORMALIZE)
   string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
   file(WRITE \"\${page}\" \"\${text}\")

@@ -21,19 +21,29 @@ foreach(limit RANGE 1000 12000 50)
       RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     # The dynamic loader exits with 127; where its own allocation fails it
     # says no more than "out of memory", and where the initial thread's
-    # thread-local storage does not fit it says so. Which of these a limit
+    # thread-local storage does not fit it says so; a static program's C
+    # library says the latter in its own words. Which of these a limit
     # meets moves with the C library's build, so each is a failure to load.
+    # A static glibc (2.36) whose search path for libraries does not fit
+    # faults in its own error path instead, before main: a fault counts as
+    # one only below every limit at which the program reached main.
     if(status EQUAL 127 AND
        (err MATCHES "error while loading shared libraries" OR
         err STREQUAL "out of memory\n" OR
-        err STREQUAL "cannot allocate TLS data structures for initial thread\n"))
+        err STREQUAL "cannot allocate TLS data structures for initial thread\n" OR
+        err STREQUAL "Fatal glibc error: Cannot allocate TLS block\n"))
+      set(outcome "cannot load")
+    elseif(status EQUAL 139 AND out STREQUAL "" AND
+           err STREQUAL "Segmentation fault\n" AND NOT ran_${program})
       set(outcome "cannot load")
     elseif(status EQUAL 0 AND out STREQUAL "3" AND err STREQUAL "")
       set(outcome "answer")
+      set(ran_${program} ON)
     elseif(status EQUAL 2 AND out STREQUAL "" AND
            (err STREQUAL "${program}: out of memory\n" OR
             err STREQUAL "${program}: values.txt: out of memory\n"))
       set(outcome "out of memory")
+      set(ran_${program} ON)
     else()
       set(outcome "wrong")
       string(APPEND wrong "  ${program} under ulimit -v ${limit}: "

@@ -1,9 +1,10 @@
 // The fixture of the tests run once for every target's version of a piece
 // of code (a merge kernel, a run reader): each version built in, and the
-// emulated one, which runs on any processor.
+// portable ones, which run on any processor.
 #ifndef GAPFIND_TESTS_EVERY_TARGET_H
 #define GAPFIND_TESTS_EVERY_TARGET_H
 
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string>
@@ -38,12 +39,16 @@ protected:
   [[nodiscard]] const Code &code() const { return this->GetParam().code; }
 };
 
-// The versions tested: the emulated one, then those built in.
+// The versions tested: those that run on any processor, then those built
+// in.
 template <class Code>
 std::vector<gap::detail::Built<Code>>
-tested_targets(const Code &emulated,
+tested_targets(std::initializer_list<Code> portable,
                std::span<const gap::detail::Built<Code>> built) {
-  std::vector<gap::detail::Built<Code>> versions = {{emulated, true}};
+  std::vector<gap::detail::Built<Code>> versions;
+  for (const Code &code : portable) {
+    versions.push_back({code, true});
+  }
   versions.insert(versions.end(), built.begin(), built.end());
   return versions;
 }

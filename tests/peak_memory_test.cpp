@@ -13,6 +13,7 @@
 #include "gap/gap.h"
 
 #ifdef __linux__
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -50,6 +51,21 @@ protected:
     ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
     limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, limit_bytes);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    if (!limit_holds()) {
+      GTEST_SKIP() << "the address-space limit does not hold here (qemu's "
+                      "user mode takes it and keeps none)";
+    }
+  }
+
+  // Whether the limit refuses a reservation past it, untouched as it is.
+  static bool limit_holds() {
+    void *const past = mmap(nullptr, 2 * limit_bytes, PROT_NONE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (past == MAP_FAILED) {
+      return true;
+    }
+    munmap(past, 2 * limit_bytes);
+    return false;
   }
 
   // The largest resident set this process has had, in bytes.

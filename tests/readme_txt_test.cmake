@@ -15,15 +15,7 @@ file(READ "${README}" readme)
 string(CONFIGURE "${readme}" readme @ONLY)
 set(failures "")
 
-# listable(var text): text with each byte that a list would take as syntax
-# (backslash, brackets, semicolon) changed to one that it would not.
-function(listable var text)
-  string(REPLACE "\\" "/" text "${text}")
-  string(REPLACE "[" "(" text "${text}")
-  string(REPLACE "]" ")" text "${text}")
-  string(REPLACE ";" "," text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/listable.cmake)
 listable(readme_lines "${readme}")
 string(REPLACE "\n" ";" readme_lines "${readme_lines}")
 

@@ -40,8 +40,8 @@ bool is_memory_backed(const struct statfs &info) {
 }
 
 bool defers_errors(const struct statfs &info) {
-  return std::ranges::find(deferring_file_systems, info.f_type) !=
-         deferring_file_systems.end();
+  return std::find(deferring_file_systems.begin(), deferring_file_systems.end(),
+                   info.f_type) != deferring_file_systems.end();
 }
 
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless

@@ -72,6 +72,11 @@ GAPFIND_KERNEL_TARGETS(GAPFIND_DECLARE_KERNEL)
 // alone (merge_emulated.cpp).
 extern const Merge_Kernel emulated_kernel;
 
+// The AVX-512 kernel's own code on SIMDe's portable versions of its
+// intrinsics, on any processor, so that it is tested where the processor
+// lacks AVX-512; built into the tests alone (merge_avx512.cpp, built again).
+extern const Merge_Kernel avx512_simde_kernel;
+
 // Every kernel built in: the scalar one, then the vector ones from the
 // narrowest.
 std::span<const Built<Merge_Kernel>> built_kernels();

@@ -8,6 +8,18 @@
 #include <type_traits>
 #include <utility>
 
+#include "gap/base.h"
+#include "gap/platform/target_region.h"
+#include "gap/sort/kernel.h"
+#include "gap/sort/merge_parts.h"
+
+// The tests build this file a second time with GAPFIND_AVX512_ON_SIMDE
+// defined, on SIMDe's portable versions of the intrinsics: that kernel,
+// avx512_simde_kernel, runs on any processor, so it needs no feature and
+// has no target region.
+#ifdef GAPFIND_AVX512_ON_SIMDE
+#include "tests/sort/simde_avx512.h"
+#else
 // GCC 12 takes the idiom its own AVX-512 header uses for an undefined
 // vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
@@ -16,12 +28,8 @@
 #endif
 #include <immintrin.h>
 
-#include "gap/base.h"
-#include "gap/platform/target_region.h"
-#include "gap/sort/kernel.h"
-#include "gap/sort/merge_parts.h"
-
 GAPFIND_TARGET_REGION_BEGIN("avx512f")
+#endif
 
 #include "gap/sort/kernel_from_ops.h"
 
@@ -31,7 +39,11 @@ namespace {
 struct Avx512_Ops {
   using Vector = __m512i;
   static constexpr std::size_t lanes = 16;
+#ifdef GAPFIND_AVX512_ON_SIMDE
+  static constexpr Cpu_Features needs = 0;
+#else
   static constexpr Cpu_Features needs = cpu::avx512f;
+#endif
 
   static Vector load(const Value *from) { return _mm512_loadu_si512(from); }
   static void store(Value *to, Vector v) { _mm512_storeu_si512(to, v); }
@@ -199,9 +211,16 @@ static_assert(network::Kernel_Ops<Avx512_Ops>);
 
 } // namespace
 
+#ifdef GAPFIND_AVX512_ON_SIMDE
+constinit const Merge_Kernel avx512_simde_kernel =
+    network::kernel<Avx512_Ops>("avx512_simde");
+#else
 constinit const Merge_Kernel avx512_kernel =
     network::kernel<Avx512_Ops>("avx512");
+#endif
 
 } // namespace gap::detail
 
+#ifndef GAPFIND_AVX512_ON_SIMDE
 GAPFIND_TARGET_REGION_END()
+#endif

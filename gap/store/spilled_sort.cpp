@@ -155,7 +155,7 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
     return nullptr;
   }
   try {
-    memory_ = std::make_unique_for_overwrite<Value[]>(wanted);
+    memory_ = uninitialised_values(wanted);
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
@@ -297,7 +297,7 @@ int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
 int sort_spilled(Value_Store &store, const Merge_Kernel &kernel, Gap &gap) {
   std::unique_ptr<Value[]> buffers;
   try {
-    buffers = std::make_unique_for_overwrite<Value[]>(3 * buffer_values);
+    buffers = uninitialised_values(3 * buffer_values);
   } catch (const std::bad_alloc &) {
     return ENOMEM;
   }

@@ -105,7 +105,7 @@ bool Value_Store::make_room(std::size_t more) {
     }
     if (wanted > capacity_) {
       try {
-        memory_ = std::make_unique_for_overwrite<Value[]>(wanted);
+        memory_ = uninitialised_values(wanted);
       } catch (const std::bad_alloc &) {
         spill_error_ = ENOMEM;
         return false;
@@ -140,8 +140,8 @@ bool Value_Store::make_room(std::size_t more) {
 // Throws std::bad_alloc, leaving the values as they were. The old scratch
 // holds nothing yet, so the new one is backed, not copied.
 void Value_Store::grow_in_memory(std::size_t capacity) {
-  auto grown = std::make_unique_for_overwrite<Value[]>(capacity);
-  auto scratch = std::make_unique_for_overwrite<Value[]>(capacity);
+  auto grown = uninitialised_values(capacity);
+  auto scratch = uninitialised_values(capacity);
   Page_Backing backing(grown.get(), capacity * sizeof(Value));
   Page_Backing scratch_backing(scratch.get(), capacity * sizeof(Value));
   const auto held = static_cast<std::size_t>(end_ - begin_);
@@ -166,7 +166,7 @@ bool Value_Store::spill() {
   }
   std::unique_ptr<Value[]> buffer;
   try {
-    buffer = std::make_unique_for_overwrite<Value[]>(write_buffer_values);
+    buffer = uninitialised_values(write_buffer_values);
   } catch (const std::bad_alloc &) {
     spill_error_ = ENOMEM;
   }

@@ -43,6 +43,13 @@ inline constexpr std::size_t budget_step_values =
     (std::size_t{1} << 20) / sizeof(Value);
 inline constexpr std::uint64_t runs_seen_at_once = 8;
 
+// `count` values left uninitialised, as make_unique_for_overwrite (which
+// GCC 10 lacks) leaves them: whoever asks writes them before reading.
+// Throws std::bad_alloc.
+inline std::unique_ptr<Value[]> uninitialised_values(std::size_t count) {
+  return std::unique_ptr<Value[]>(new Value[count]);
+}
+
 // Whether `bytes` more fit what `budget` leaves, with budget_margin.
 inline bool fits_budget(std::uint64_t bytes,
                         std::optional<std::uint64_t> budget) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -5,6 +7,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "apps/stdin_name.h"
 
@@ -97,8 +106,30 @@ TEST_F(StdinName, ReadsTheFirstWordAndNoFurther) {
   }
 }
 
+// The longest name is the system's own figure, taken on both sides of it:
+// on Windows 32767 UTF-16 units, each at most 3 bytes of UTF-8; elsewhere
+// PATH_MAX as pathconf gives it, less the NUL it counts, and the system
+// itself takes a name of that length and refuses one a byte longer as too
+// long.
 TEST_F(StdinName, LongestNameIsTheSystemsLimit) {
-  const std::string longest(gap::max_name_bytes, 'a');
+#ifdef _WIN32
+  const std::size_t longest_bytes = std::size_t{3} * UNICODE_STRING_MAX_CHARS;
+#else
+  const long path_max = pathconf(".", _PC_PATH_MAX);
+  ASSERT_GT(path_max, 1);
+  const auto longest_bytes = static_cast<std::size_t>(path_max) - 1;
+  // Folders of one letter, so that no part of the name is too long itself.
+  std::string folders;
+  while (folders.size() < longest_bytes + 1) {
+    folders += "a/";
+  }
+  for (const std::size_t bytes : {longest_bytes, longest_bytes + 1}) {
+    errno = 0;
+    EXPECT_EQ(open(folders.substr(0, bytes).c_str(), O_RDONLY), -1);
+    EXPECT_EQ(errno == ENAMETOOLONG, bytes > longest_bytes) << bytes;
+  }
+#endif
+  const std::string longest(longest_bytes, 'a');
   gap::Name_Read read = gap::read_name(input(longest + "\n"));
   EXPECT_EQ(read.status, Status::name);
   EXPECT_EQ(read.name, longest);

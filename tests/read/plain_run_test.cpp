@@ -17,6 +17,7 @@
 #include "gap/read/value_reader.h"
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
+#include "tests/read/long_tokens.h"
 #include "tests/read/reading.h"
 
 namespace {
@@ -279,9 +280,31 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
   }
 }
 
+// Each long token through the whole reader, after a short one and before
+// another, in blocks that split it anywhere: its value, or the fault.
+TEST_P(RunReader, ReadsLongTokensAsTheirValues) {
+  for (const Long_Token &token : long_tokens()) {
+    const std::string text = "3 7 " + std::string(token.text) + " 9\n";
+    for (const std::size_t block :
+         {std::size_t{1}, std::size_t{7}, gap::detail::default_block_bytes}) {
+      SCOPED_TRACE(std::string(token.text) + ", blocks of " +
+                   std::to_string(block));
+      gap::detail::Memory_Source source(text);
+      const Reading read = read_all(source, block, code().read);
+      if (token.value) {
+        EXPECT_EQ(read.error.fault, gap::Fault::none);
+        EXPECT_EQ(read.read(), (Values{7, *token.value, 9}));
+      } else {
+        EXPECT_EQ(read.error.fault, gap::Fault::value_out_of_range);
+        EXPECT_EQ(read.error.token, token.text);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryRunReader, RunReader,
-    ::testing::ValuesIn(tested_targets(gap::detail::emulated_run_reader,
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader},
                                        gap::detail::built_run_readers())),
     target_name);
 

@@ -11,11 +11,16 @@
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
 #include "tests/read/block_of.h"
+#include "tests/read/long_tokens.h"
 
 namespace {
 
 using gap::Value;
 
+// Each reader with the longest plain token it takes, written out rather
+// than taken from its constants, so that a changed limit shows: the scalar
+// reader's 18 digits keep its magnitude within 64 bits, the SSE2 reader's
+// window holds 16 bytes.
 struct Reader {
   const char *name;
   const char *(*read)(const char *p, Value &value);
@@ -30,13 +35,10 @@ struct Reader {
 };
 
 std::vector<Reader> readers() {
-  std::vector<Reader> all = {{"scalar", gap::detail::read_plain_value_scalar,
-                              gap::detail::max_plain_digits,
-                              gap::detail::max_plain_digits + 2}};
+  std::vector<Reader> all = {
+      {"scalar", gap::detail::read_plain_value_scalar, 18, 20}};
 #if GAPFIND_X86_64_VECTORS
-  all.push_back({"sse2", gap::detail::read_plain_value_sse2,
-                 gap::detail::plain_token_window - 1,
-                 gap::detail::plain_token_window});
+  all.push_back({"sse2", gap::detail::read_plain_value_sse2, 15, 16});
 #endif
   return all;
 }
@@ -87,9 +89,22 @@ std::vector<Token> tokens() {
   };
 }
 
+// The long tokens, each with the byte after it: plain where in range.
+std::vector<Token> long_plain_tokens() {
+  std::vector<Token> all;
+  for (const Long_Token &token : long_tokens()) {
+    all.push_back({std::string(token.text) + ' ', token.value.has_value(),
+                   token.value.value_or(0)});
+  }
+  return all;
+}
+
 TEST(PlainToken, EachReaderTakesPlainTokensAndRefusesTheRest) {
+  std::vector<Token> table = tokens();
+  const std::vector<Token> long_table = long_plain_tokens();
+  table.insert(table.end(), long_table.begin(), long_table.end());
   for (const Reader &reader : readers()) {
-    for (const Token &token : tokens()) {
+    for (const Token &token : table) {
       for (const std::string before : {"", "9876543210987 ", "-1\n"}) {
         SCOPED_TRACE(std::string(reader.name) + ", '" + before + token.text +
                      "'");

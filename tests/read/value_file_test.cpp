@@ -17,6 +17,10 @@
 #include <io.h>
 #endif
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "gap/gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
@@ -300,6 +304,85 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
     }
   }
 }
+
+#ifndef _WIN32
+// A pipe the values file is read from, fed one byte before each read, so
+// that each read, which gives what has arrived, gets one byte: a
+// byte-order mark takes a read for each of its bytes.
+class Byte_At_A_Time_Pipe final : public gap::detail::Byte_Source {
+public:
+  // Takes the pipe's write end, ends[1], and reads from ends[0].
+  Byte_At_A_Time_Pipe(std::string_view bytes, const int (&ends)[2])
+      : bytes_(bytes), write_end_(ends[1]),
+        file_("/dev/fd/" + std::to_string(ends[0])) {}
+  ~Byte_At_A_Time_Pipe() { end_writing(); }
+  Byte_At_A_Time_Pipe(const Byte_At_A_Time_Pipe &) = delete;
+  Byte_At_A_Time_Pipe &operator=(const Byte_At_A_Time_Pipe &) = delete;
+  Byte_At_A_Time_Pipe(Byte_At_A_Time_Pipe &&) = delete;
+  Byte_At_A_Time_Pipe &operator=(Byte_At_A_Time_Pipe &&) = delete;
+
+  Block read(char *into, std::size_t capacity) override {
+    if (bytes_.empty()) {
+      end_writing();
+    } else {
+      EXPECT_EQ(write(write_end_, bytes_.data(), 1), 1);
+      bytes_.remove_prefix(1);
+    }
+    return file_.read(into, capacity);
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return file_.size_bound();
+  }
+
+private:
+  void end_writing() {
+    if (write_end_ >= 0) {
+      close(write_end_);
+      write_end_ = -1;
+    }
+  }
+
+  std::string_view bytes_;
+  int write_end_;
+  gap::detail::File_Source file_;
+};
+
+// UTF-8's mark is still skipped, UTF-16's still refused.
+TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
+  using namespace std::string_literals;
+  const std::vector<Row> table = {
+      ok("UTF-8",
+         "\xef\xbb\xbf"
+         "3 9 1 5",
+         4),
+      bad("UTF-16, little-endian",
+          "\xff\xfe"
+          "2\0 \0"
+          "1\0 \0"
+          "3\0"s,
+          Fault::utf16_text),
+      bad("UTF-16, big-endian",
+          "\xfe\xff\0"
+          "2\0 \0"
+          "1\0 \0"
+          "3"s,
+          Fault::utf16_text),
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    gap::Outcome outcome;
+    {
+      Byte_At_A_Time_Pipe pipe(row.content, ends);
+      ASSERT_EQ(pipe.size_bound(), std::nullopt);
+      outcome = sort_if_read(read_all(pipe, 64));
+    }
+    close(ends[0]);
+    expect_row(outcome, row);
+  }
+}
+#endif
 
 TEST(ValueReader, CountsFoundAndExpectedValues) {
   const gap::Outcome outcome = from_memory("5 1 2 3", 4);

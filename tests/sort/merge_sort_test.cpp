@@ -12,7 +12,6 @@
 
 #include "gap/gap.h"
 #include "gap/sort/kernel.h"
-#include "gap/sort/merge_scalar.h"
 #include "tests/every_target.h"
 
 namespace {
@@ -134,10 +133,7 @@ TEST_P(MergeKernel, MatchesStdSortOnShapedArrays) {
 // short lengths, at every length from a call just too large for the small
 // merge to one past where the vector merges split into more parts (so that
 // each part ends at every place in a block), and at a longer one.
-TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
-  if (code().merge == gap::detail::merge_scalar) {
-    GTEST_SKIP() << "the scalar merge is the reference itself";
-  }
+TEST_P(MergeKernel, MergesRunsAsStdMergeDoes) {
   std::mt19937 random(7);
   std::vector<std::size_t> left_counts = {1, 2, 15, 16, 17, 31, 64, 3000};
   for (std::size_t count = 120; count <= 1100; ++count) {
@@ -159,8 +155,8 @@ TEST_P(MergeKernel, MergesRunsAsTheScalarMergeDoes) {
         std::sort(right.begin(), right.end());
         Values expected(left.size() + right.size());
         Values got(expected.size());
-        gap::detail::merge_scalar(left.data(), left.size(), right.data(),
-                                  right.size(), expected.data());
+        std::merge(left.begin(), left.end(), right.begin(), right.end(),
+                   expected.begin());
         code().merge(left.data(), left.size(), right.data(), right.size(),
                      got.data());
         ASSERT_EQ(got, expected)
@@ -239,8 +235,8 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
         const Values left = sorted_run(count / 2, kind.left);
         const Values right = sorted_run(count - count / 2, kind.right);
         Values expected(count);
-        gap::detail::merge_scalar(left.data(), left.size(), right.data(),
-                                  right.size(), expected.data());
+        std::merge(left.begin(), left.end(), right.begin(), right.end(),
+                   expected.begin());
         Values buffer(count + marker_tail, marker);
         code().merge_small(left.data(), left.size(), right.data(), right.size(),
                            buffer.data());
@@ -256,7 +252,8 @@ TEST_P(MergeKernel, MergesSmallRunsWritingNothingPastThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKernel, MergeKernel,
-    ::testing::ValuesIn(tested_targets(gap::detail::emulated_kernel,
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_kernel,
+                                        gap::detail::avx512_simde_kernel},
                                        gap::detail::built_kernels())),
     target_name);
 

@@ -265,7 +265,7 @@ TEST_F(Spill, EveryKernelSortsTheSpilledValues) {
   std::sort(sorted.begin(), sorted.end());
   const std::string text = value_file(values);
   std::vector<gap::detail::Merge_Kernel> kernels = {
-      gap::detail::emulated_kernel};
+      gap::detail::emulated_kernel, gap::detail::avx512_simde_kernel};
   for (const gap::detail::Merge_Kernel &kernel :
        gap::detail::supported_kernels()) {
     kernels.push_back(kernel);

@@ -163,6 +163,16 @@ TEST(PowerShellNames, ReadBackHardNames) {
       "ok.txt\0junk"s,
       "a\r\nb",
       "C:\\data\\v.txt",
+      // Quotes, escapes and dollar signs among controls and bidi controls
+      // (bytes that are not UTF-8 show as no string PowerShell can read).
+      "it's\n",
+      "'$HOME'\r",
+      "`cmd`'\x7f",
+      "\"it's\"\a",
+      "a$'b\\\n",
+      "\\'$`\"\xc2\x85",
+      "it's\xe2\x80\xaetxt.exe",
+      "'\xe2\x81\xa6x\xe2\x81\xa9'",
   };
   for (const std::string &name : names) {
     expect_read_back(name);

@@ -163,6 +163,57 @@ TEST(Quoting, NameAsPowerShellDoes) {
   }
 }
 
+// A name with a single quote shows in double quotes when nothing else in it
+// needs escaping. Mixed with a control or hidden character or a byte that
+// is not UTF-8, and with the characters each quoting form treats apart
+// (backslash, dollar sign, backquote, double quote), every such character
+// comes out escaped: both forms are one line of printable ASCII.
+TEST(Quoting, QuotesMixedWithHiddenBytesComeOutEscaped) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string name;
+    std::string shell;
+    std::string powershell;
+  };
+  const std::vector<Row> table = {
+      {"it's\n", "'it'\\''s'$'\\n'", "\"it's$([char]0x000A)\""},
+      {"it's\x1b[31m", "'it'\\''s'$'\\033''[31m'",
+       "\"it's$([char]0x001B)[31m\""},
+      {"it's\0"s, "'it'\\''s'$'\\000'", "\"it's$([char]0x0000)\""},
+      {"a'b\\c\t", "'a'\\''b\\c'$'\\t'", "\"a'b\\c$([char]0x0009)\""},
+      {"'$HOME'\r", "''\\''$HOME'\\'''$'\\r'", "\"'`$HOME'$([char]0x000D)\""},
+      {"`cmd`'\x7f", "'`cmd`'\\'''$'\\177'", "\"``cmd``'$([char]0x007F)\""},
+      {"\"it's\"\a", "'\"it'\\''s\"'$'\\a'", "\"`\"it's`\"$([char]0x0007)\""},
+      {"a$'b\\\n", "'a$'\\''b\\'$'\\n'", "\"a`$'b\\$([char]0x000A)\""},
+      {"\\'$`\"\xc2\x85", "'\\'\\''$`\"'$'\\302\\205'",
+       "\"\\'`$```\"$([char]0x0085)\""},
+      {"it's\xe2\x80\xae"
+       "txt.exe",
+       "'it'\\''s'$'\\342\\200\\256''txt.exe'",
+       "\"it's$([char]0x202E)txt.exe\""},
+      {"'\xe2\x81\xa6x\xe2\x81\xa9'",
+       "''\\'''$'\\342\\201\\246''x'$'\\342\\201\\251'''\\'''",
+       "\"'$([char]0x2066)x$([char]0x2069)'\""},
+      {"'\xff'", "''\\'''$'\\377'''\\'''", "\"'\"<0xFF>\"'\""},
+      {"it's\xc3", "'it'\\''s'$'\\303'", "\"it's\"<0xC3>\"\""},
+  };
+  const auto printable = [](const std::string &text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char b) { return b >= 0x20 && b < 0x7f; });
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(gap::quote(row.name));
+    const std::string shell =
+        gap::quote_name(row.name, gap::NameQuoting::shell);
+    const std::string powershell =
+        gap::quote_name(row.name, gap::NameQuoting::powershell);
+    EXPECT_EQ(shell, row.shell);
+    EXPECT_EQ(powershell, row.powershell);
+    EXPECT_TRUE(printable(shell)) << gap::quote(shell);
+    EXPECT_TRUE(printable(powershell)) << gap::quote(powershell);
+  }
+}
+
 // The ends of each run of Unicode's controls, format characters, separators,
 // default-ignorable code points and noncharacters are escaped, every byte of
 // them, so that the message holds only ASCII; their neighbours show as they
