@@ -5,7 +5,16 @@
 #   let it, and CMake's default directory permissions do not reach the
 #   folders it makes on the way;
 # - cpack's time zone becomes UTC: a zip stores each member's time as a
-#   local time, which would move with the zone.
+#   local time, which would move with the zone;
+# - the package of an earlier run and its SHA-256 file go, so that a run
+#   that fails leaves neither: cpack copies the package out and sums it
+#   only once it is made. Each preset makes one package, named
+#   CPACK_PACKAGE_FILE_NAME and the generator's extension.
+
+file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.*")
+if(earlier)
+  file(REMOVE ${earlier})
+endif()
 
 file(GLOB_RECURSE staged LIST_DIRECTORIES true
   "${CPACK_TEMPORARY_DIRECTORY}/*")

@@ -1,14 +1,12 @@
 # What `cmake --install` puts where. On Linux: the programs in bin/, the
 # manual page under share/man (gapfind_stdin's a link to gapfind's), and the
-# README and example file under share/doc/gapfind, the page and README
-# compressed with gzip -9n (so without a name or a time inside), and beside
-# them LICENSE and NEWS.md as they are. The .deb holds the license and the
-# news in Debian's forms instead, a copyright file and a changelog.gz, and
-# the package's lintian overrides: those are the component `debian`, which
-# only cpack installs (cmake/Packaging.cmake). On Windows, the way a Windows
-# tool ships in a zip: the programs at the top, beside README.txt, NEWS.txt
-# (the Windows user's news) and LICENSE.txt, and the example file in
-# examples\, all in CRLF text; no troff, which Windows cannot show.
+# README, LICENSE, NEWS.md and the example file under share/doc/gapfind, all
+# as they are: a package compresses them as its system wants (debhelper for
+# the Debian package, which holds the license and the news in Debian's forms
+# instead, debian/copyright and debian/changelog). On Windows, the way a
+# Windows tool ships in a zip: the programs at the top, beside README.txt,
+# NEWS.txt (the Windows user's news) and LICENSE.txt, and the example
+# file in examples\, all in CRLF text; no troff, which Windows cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
 # gapfind_installed_files, every file `cmake --install` makes, both relative
@@ -23,8 +21,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/README.md"
   "${PROJECT_SOURCE_DIR}/windows/README.txt.in"
   "${PROJECT_SOURCE_DIR}/windows/NEWS.txt"
-  "${PROJECT_SOURCE_DIR}/examples/values.txt"
-  "${PROJECT_SOURCE_DIR}/cmake/copyright.in")
+  "${PROJECT_SOURCE_DIR}/examples/values.txt")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
   gapfind_stdin${CMAKE_EXECUTABLE_SUFFIX})
@@ -56,48 +53,41 @@ if(WIN32)
   return()
 endif()
 
-# gzip_file(source destination): writes `source` compressed with gzip -9n.
-function(gzip_file source destination)
-  execute_process(COMMAND gzip -9n -c "${source}" OUTPUT_FILE "${destination}"
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip ${source} failed: ${status}")
-  endif()
+# news_release_date(out news version): the day, YYYY-MM-DD, of the release
+# `version` in NEWS.md `news`; a version NEWS.md does not name fails, so no
+# release goes out without its entry.
+function(news_release_date out news version)
+  file(STRINGS "${news}" lines REGEX "^## ")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\(([0-9]+-[0-9]+-[0-9]+)\\)$"
+        AND CMAKE_MATCH_1 STREQUAL version)
+      set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${news} has no entry \"## ${version} (YYYY-MM-DD)\"")
 endfunction()
 
 set(gapfind_program_dir ${CMAKE_INSTALL_BINDIR})
 set(man1 "${CMAKE_INSTALL_MANDIR}/man1")
 
-include(cmake/DebianChangelog.cmake)
 # The manual page is dated by the release's NEWS.md entry. Its examples use
 # the example file where it is installed, so the page is finished when
 # installing, in the prefix installed to: /usr in the .deb.
 news_release_date(gapfind_release_date "${PROJECT_SOURCE_DIR}/NEWS.md"
   ${PROJECT_VERSION})
+# The README's name in the documentation folder, as the page gives it: the
+# Debian package's is compressed by dh_compress after the install.
+set(GAPFIND_README_NAME README.md CACHE STRING
+  "The README's name in the installed documentation folder, as the manual page gives it")
+set(gapfind_readme "${GAPFIND_README_NAME}")
 set(gapfind_doc_dir "@gapfind_doc_dir@")
 configure_file(man/gapfind.1.in "${staged}/gapfind.1.in" @ONLY)
-file(CREATE_LINK gapfind.1.gz "${staged}/gapfind_stdin.1.gz" SYMBOLIC)
-gzip_file("${PROJECT_SOURCE_DIR}/README.md" "${staged}/README.md.gz")
-debian_changelog("${PROJECT_SOURCE_DIR}/NEWS.md" "${staged}/changelog"
-  ${PROJECT_NAME} "${CPACK_PACKAGE_CONTACT}")
-gzip_file("${staged}/changelog" "${staged}/changelog.gz")
-
-# The license in Debian's machine-readable copyright format: the holders from
-# the copyright line, then the license's text from its permission notice on,
-# each line indented by one space and a blank line written " .".
-file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
-string(FIND "${license}" "Permission is hereby granted" start)
-string(SUBSTRING "${license}" ${start} -1 license)
-string(REGEX REPLACE "\n+$" "" license "${license}")
-string(REPLACE "\n\n" "\n.\n" license "${license}")
-string(REPLACE "\n" "\n " license " ${license}")
-string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders
-  "${gapfind_copyright}")
-configure_file(cmake/copyright.in "${staged}/copyright" @ONLY)
+file(CREATE_LINK gapfind.1 "${staged}/gapfind_stdin.1" SYMBOLIC)
 
 install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION ${gapfind_program_dir})
-# A stripped program keeps the compilers' .comment notes, which nothing reads;
-# Debian's strip removes them as well.
+# A program cpack strips keeps the compilers' .comment notes, which nothing
+# reads; Debian's strip, in the Debian package, removes them as well.
 foreach(program IN LISTS programs)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
@@ -118,26 +108,17 @@ install(CODE "
   cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"${doc_dir_from}\"
     NORMALIZE)
   string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
-  file(WRITE \"\${page}\" \"\${text}\")
-  execute_process(COMMAND gzip -9n -c \"\${page}\"
-    OUTPUT_FILE \"\${page}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
-install(FILES "${staged}/gapfind.1.gz" "${staged}/gapfind_stdin.1.gz"
+  file(WRITE \"\${page}\" \"\${text}\")")
+install(FILES "${staged}/gapfind.1" "${staged}/gapfind_stdin.1"
   DESTINATION ${man1})
-install(FILES "${staged}/README.md.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/values.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES LICENSE NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  COMPONENT plain)
-install(FILES "${staged}/copyright" "${staged}/changelog.gz"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-# lintian's tags on the package that are known not to apply, with why.
-install(FILES cmake/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME gapfind
-  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES LICENSE NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(gapfind_installed_files)
 foreach(program IN LISTS programs)
   list(APPEND gapfind_installed_files ${gapfind_program_dir}/${program})
 endforeach()
-list(APPEND gapfind_installed_files ${man1}/gapfind.1.gz
-  ${man1}/gapfind_stdin.1.gz ${CMAKE_INSTALL_DOCDIR}/README.md.gz
+list(APPEND gapfind_installed_files ${man1}/gapfind.1
+  ${man1}/gapfind_stdin.1 ${CMAKE_INSTALL_DOCDIR}/README.md
   ${CMAKE_INSTALL_DOCDIR}/examples/values.txt ${CMAKE_INSTALL_DOCDIR}/LICENSE
   ${CMAKE_INSTALL_DOCDIR}/NEWS.md)

@@ -1,40 +1,39 @@
 # The package note of the ELF programs: the package's name, version and
-# Debian architecture, which the .deb's control file names too.
+# Debian architecture, which the Debian package's control file names too.
+# debian/rules sets both from the package being built; a build of its own
+# takes the project's version and the Debian architecture that
+# dpkg-architecture gives for the target's multiarch triplet.
 #
-# Sets gapfind_deb_architecture: CPACK_DEBIAN_PACKAGE_ARCHITECTURE when it is
-# set, else the Debian name of the target's processor, else (on a native
-# build) dpkg's own; and gapfind_package_note, the note's JSON text, where
-# the linker writes the note itself (GNU ld 2.39 and later), which the
-# interface library gapfind_package_note then asks of each ELF program.
+# Sets gapfind_package_note, the note's JSON text, where there is an
+# architecture and the linker writes the note itself (GNU ld 2.39 and
+# later), which the interface library gapfind_package_note then asks of
+# each ELF program.
 
-set(processor "${CMAKE_SYSTEM_PROCESSOR}")
-if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  set(gapfind_deb_architecture "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
-elseif(processor MATCHES "^(x86_64|AMD64|amd64)$")
-  set(gapfind_deb_architecture amd64)
-elseif(processor MATCHES "^(aarch64|arm64|ARM64)$")
-  set(gapfind_deb_architecture arm64)
-elseif(processor MATCHES "^i[3-6]86$")
-  set(gapfind_deb_architecture i386)
-elseif(processor MATCHES "^armv7")
-  set(gapfind_deb_architecture armhf)
-elseif(processor STREQUAL "ppc64le")
-  set(gapfind_deb_architecture ppc64el)
-elseif(processor MATCHES "^(riscv64|s390x)$")
-  set(gapfind_deb_architecture "${processor}")
-elseif(NOT CMAKE_CROSSCOMPILING)
-  execute_process(COMMAND dpkg --print-architecture
-    OUTPUT_VARIABLE gapfind_deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET)
-endif()
-if(NOT gapfind_deb_architecture)
-  message(FATAL_ERROR "no Debian architecture is known for the processor "
-    "'${processor}'; set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+set(GAPFIND_PACKAGE_VERSION "${PROJECT_VERSION}" CACHE STRING
+  "Version the programs' package note names")
+set(GAPFIND_PACKAGE_ARCHITECTURE "" CACHE STRING
+  "Debian architecture the programs' package note names (empty: dpkg-architecture's for the target)")
+set(architecture "${GAPFIND_PACKAGE_ARCHITECTURE}")
+if(NOT architecture AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t${CMAKE_LIBRARY_ARCHITECTURE}
+      -qDEB_TARGET_ARCH
+    OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    set(architecture "")
+  endif()
 endif()
 
+set(gapfind_package_note "")
+if(NOT architecture)
+  message(STATUS "No Debian architecture is known for the target "
+    "(dpkg-architecture, GAPFIND_PACKAGE_ARCHITECTURE): the programs carry "
+    "no package note")
+  return()
+endif()
 set(json "{\"type\":\"deb\",\"name\":\"${PROJECT_NAME}\",")
-string(APPEND json "\"version\":\"${PROJECT_VERSION}\",")
-string(APPEND json "\"architecture\":\"${gapfind_deb_architecture}\"}")
+string(APPEND json "\"version\":\"${GAPFIND_PACKAGE_VERSION}\",")
+string(APPEND json "\"architecture\":\"${architecture}\"}")
 # -Xlinker hands the option to the linker as one argument: -Wl, and CMake's
 # LINKER: would split the JSON at its commas, and ld 2.40 reads no escape for
 # a comma. The single quotes keep the JSON's double quotes within the one

@@ -42,6 +42,11 @@ enum class Fault : unsigned char {
 // cannot flood the terminal with one huge token.
 inline constexpr std::size_t max_quoted_bytes = 40;
 
+// The os_error of Fault::no_temporary_file where the temporary folder is
+// held in memory (tmpfs, ramfs), where a spill would take the very memory
+// it was to spare, and /var/tmp is no folder on disk either.
+inline constexpr int memory_backed_folder = -1;
+
 // Everything needed to say what went wrong and where.
 struct Error {
   Fault fault = Fault::none;

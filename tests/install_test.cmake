@@ -1,16 +1,22 @@
 # Installs a build into a fresh prefix, checks that it holds exactly the
 # files it should, that its text files read right on Windows and that its
-# manual page names the files where this install put them, and runs the
-# installed gapfind once.
+# manual page names the files where this install put them, runs the
+# installed gapfind once, and (with UNINSTALL) takes the install away again
+# with BUILDING.md's uninstall line, which must leave nothing of the prefix.
+# It installs the
+# default component, every file, so that cmake writes its list of them to
+# install_manifest_Unspecified.txt: a user's install_manifest.txt in the
+# build folder stays the user's.
 #
 # Called as cmake -DBUILD=dir -DCONFIG=name -DPREFIX=dir -DDATA=dir
 # -DBINDIR=dir -DFILES=a|b... [-DTEXT=a|b...] [-DPLAIN=a|b...] [-DMAN=page
-# -DDOCDIR=dir] [-DSUFFIX=.exe] [-DEMULATOR=a|b] -P install_test.cmake.
+# -DDOCDIR=dir [-DREADME_NAME=name]] [-DSUFFIX=.exe] [-DEMULATOR=a|b]
+# [-DUNINSTALL=ON] -P install_test.cmake.
 # BINDIR, FILES, TEXT, PLAIN, MAN and DOCDIR are relative to the prefix:
 # FILES is every file the install should make, TEXT the ones that are text
 # for Windows (CRLF line ends only, no line over 80 bytes), PLAIN those of
 # them made from Markdown, which must show none of its marks (a heading's
-# "#", a code span's backquote). MAN is a gzipped manual page, whose every
+# "#", a code span's backquote). MAN is a manual page, whose every
 # path into DOCDIR, the documentation folder, must be one this install made.
 # DATA holds values.txt; SUFFIX ends the names of programs.
 
@@ -23,7 +29,7 @@ string(REPLACE "|" ";" plain_files "${PLAIN}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --config "${CONFIG}"
-    --prefix "${PREFIX}"
+    --prefix "${PREFIX}" --component Unspecified
   OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
@@ -62,8 +68,13 @@ foreach(plain IN LISTS plain_files)
 endforeach()
 
 if(MAN)
-  execute_process(COMMAND gzip -dc "${PREFIX}/${MAN}" OUTPUT_VARIABLE page
-    COMMAND_ERROR_IS_FATAL ANY)
+  file(READ "${PREFIX}/${MAN}" page)
+  # A package that compresses the README after the install has the page
+  # name it as it will be (README_NAME): it is the installed README.md.
+  if(README_NAME AND NOT README_NAME STREQUAL "README.md")
+    string(REPLACE "/${DOCDIR}/${README_NAME}" "/${DOCDIR}/README.md" page
+      "${page}")
+  endif()
   # A path ends where troff's words do, at a space or an escape.
   string(REGEX MATCHALL "[^ \n\\]*/${DOCDIR}[^ \n\\]*" paths "${page}")
   if(NOT paths)
@@ -86,4 +97,20 @@ if(NOT out STREQUAL "3" OR NOT err STREQUAL "" OR NOT status EQUAL 0)
   message(FATAL_ERROR "installed gapfind values.txt gave [${out}], "
     "stderr [${err}], status ${status}; expected [3], nothing, 0")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
+
+if(NOT UNINSTALL)
+  file(REMOVE_RECURSE "${PREFIX}")
+  return()
+endif()
+# BUILDING.md's uninstall line, on this install's list of files.
+set(manifest "${BUILD}/install_manifest_Unspecified.txt")
+execute_process(COMMAND sh -c [[
+xargs -d '\n' rm -f < "$1" &&
+  xargs -d '\n' dirname < "$1" | sort -u |
+  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty
+]] sh "${manifest}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR EXISTS "${PREFIX}")
+  file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
+  message(FATAL_ERROR "the uninstall line gave status ${status} and left "
+    "${PREFIX} [${left}]")
+endif()

@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Both programs in a memory control group far smaller than their values
+# Both programs in memory control groups far smaller than their values
 # need, from a file and from a pipe: they spill to a temporary file and give
-# the right answer; where TMPDIR cannot hold that file they say why in one
-# line, status 2; killed in the middle of a spilled sort they leave TMPDIR
-# empty; a count of 2000000000 over three values is refused at once, no
-# file reserved for it.
+# the right answer, or say in one line why the file could not hold the
+# values, status 2, and leave TMPDIR empty; never a wrong number, never a
+# signal. The file systems, limits and neighbours users have:
+# - TMPDIR full, on btrfs with less room than the sort rewrites need, or
+#   filled while the run sorts; on a FUSE file system without fallocate,
+#   filled while the run reads or sorts;
+# - a file size limit (ulimit -f), whose signal the parent does not ignore;
+#   an address space limit (ulimit -v) below twice the spill;
+# - TMPDIR on tmpfs, which holds its files in the group's own memory: the
+#   file goes to a disk-backed /var/tmp, or, where /var/tmp is on tmpfs too,
+#   the run says so;
+# - 4 and 8 runs at once in one group that holds one of them in memory;
+# - the group's limit lowered below a spilled run's own buffers mid-sort;
+# - the same input three times in a group that holds it: the input's file
+#   cache, which the kernel drops first, active or not, never moves a run
+#   to the file;
+# - killed mid-sort, the run leaves TMPDIR empty; a count of 2000000000 over
+#   three values is refused at once, no file reserved for it.
 #
 #   memory_group_test.sh GAPFIND GAPFIND_STDIN WORK [SKIP_REASON]
 #   memory_group_test.sh --large GAPFIND WORK
 #
 # --large runs one spilled run of 10^8 values (a 1.1 GB file) in a group of
 # 300 MB and says how long it took. Needs root and a memory controller
-# (cgroup v2 or v1), else skips with status 77, as it does with a reason.
+# (cgroup v2 or v1), else skips with status 77, as it does with a reason. A
+# case whose file system (loop devices, btrfs-progs, bindfs, FUSE) or mount
+# namespace cannot be had is skipped with the reason; the others still run.
 set -euo pipefail
 
 skip() {
@@ -72,7 +88,26 @@ make_group() {
   echo "$1" >"$group/memory.memsw.limit_in_bytes" 2>/dev/null || true
 }
 
-# in_group TMPDIR COMMAND...: runs the command in the group with TMPDIR.
+# lower_limit BYTES: lowers the group's limit while a run holds memory in
+# it. v1 refuses (EBUSY) while it cannot reclaim down to the new limit, so
+# it is asked again for a while; its memory+swap limit follows.
+lower_limit() {
+  if [[ -f $group/memory.max ]]; then
+    echo "$1" >"$group/memory.max"
+    return
+  fi
+  for _ in $(seq 50); do
+    if echo "$1" >"$group/memory.limit_in_bytes" 2>/dev/null; then
+      echo "$1" >"$group/memory.memsw.limit_in_bytes" 2>/dev/null || true
+      return
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# in_group TMPDIR COMMAND...: runs the command in the group with TMPDIR,
+# as the same process.
 in_group() {
   local tmp=$1
   shift
@@ -97,64 +132,134 @@ rm -rf "$work"
 mkdir -p "$work/spill"
 groups=()
 mounts=()
+# Stops what still runs, in the groups and in the background, then
+# unmounts and removes the groups.
 cleanup() {
-  local point
-  for point in "${mounts[@]}"; do umount "$point"; done
-  for point in "${groups[@]}"; do rmdir "$point"; done
+  local i pid
+  for i in "${groups[@]}"; do
+    while read -r pid; do kill -9 "$pid" 2>/dev/null || true; done <"$i/cgroup.procs"
+  done
+  for i in $(jobs -p); do kill -9 "$i" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || true; done
+  for i in "${groups[@]}"; do rmdir "$i" || true; done
 }
 trap cleanup EXIT
 
 if ((large)); then
   make_group 300000000 || skip "no memory control group could be made"
   write_values 100000000 "$work/values.txt"
-  start=$SECONDS
-  out=$(in_group "$work/spill" "$gapfind" "$work/values.txt")
-  echo "10^8 values in a 300 MB group: $out in $((SECONDS - start)) s"
+  start=$SECONDS status=0
+  out=$(in_group "$work/spill" "$gapfind" "$work/values.txt") || status=$?
+  echo "10^8 values in a 300 MB group: '$out', status $status, in $((SECONDS - start)) s"
   rm -rf "$work"
-  [[ $out == 3 ]]
+  [[ $status == 0 && $out == 3 ]]
   exit
 fi
 
-make_group 40000000 || skip "no memory control group could be made"
-first_group=$group
-write_values 10000000 "$work/values.txt"
-printf '2000000000 1 2 3\n' >"$work/huge_count.txt"
-# A tiny file system and a full one, for TMPDIR.
-for fs in tiny full; do
-  mkdir "$work/$fs"
-  mount -t tmpfs -o size=1m "gapfind-test-$fs" "$work/$fs"
-  mounts+=("$work/$fs")
-done
-dd if=/dev/zero of="$work/full/fill" bs=64k 2>/dev/null || true
+# A case may run in the background: each failure is a line of this file,
+# and each case's process and name are a word of cases.
+: >"$work/failures"
+cases=()
+fail() { echo "FAIL: $*" | tee -a "$work/failures"; }
+skipped() { echo "skipped: $*"; }
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
+# make_fs BYTES POINT: a btrfs of that size on a loop device, mounted at
+# POINT, with a folder spill/ for TMPDIR. --mixed keeps data and metadata
+# in the same chunks, so that all of a small file system's room is data.
+# A run's output goes elsewhere: its message would not fit once it is full.
+make_fs() {
+  mkdir -p "$2"
+  truncate -s "$1" "$2.img"
+  mkfs.btrfs -q --mixed "$2.img" >/dev/null 2>&1 &&
+    mount -o loop "$2.img" "$2" || return 1
+  mounts+=("$2")
+  mkdir "$2/spill"
 }
 
-# run PROGRAM SOURCE FILE TMPDIR DIR: runs the program in the group on the
-# file's values, read from the file or through a FIFO made in DIR, and sets
-# name (the file as the program sees it), status, out and err, which goes
-# to DIR/err too.
+# fill POINT [LEAVE]: a file fill in the file system at POINT that leaves
+# it LEAVE bytes free, or none.
+fill() {
+  local free
+  free=$(df -B1 --output=avail "$1" | tail -1)
+  if ((${2:-0} == 0)); then
+    dd if=/dev/zero of="$1/fill" bs=1M 2>/dev/null || true
+  else
+    fallocate -l $((free - $2)) "$1/fill"
+  fi
+}
+
+# run PROGRAM SOURCE FILE TMPDIR DIR [WRAPPER...]: runs the program in the
+# group on the file's values, read from the file or through a FIFO made in
+# DIR, through the wrapper command if one is given, and sets name (the file
+# as the program sees it), status, out and err, which goes to DIR/err too.
 run() {
   local program=$1 source=$2 file=$3 tmp=$4 dir=$5 writer=""
+  shift 5
   name=$file
   if [[ $source == pipe ]]; then
     name=$dir/values.fifo
     rm -f "$name"
     mkfifo "$name"
-    timeout 120 cat "$file" >"$name" &
+    # Opened under the timeout too: a run that fails before it opens the
+    # FIFO leaves no reader.
+    timeout 120 sh -c 'exec cat "$0" >"$1"' "$file" "$name" &
     writer=$!
   fi
   status=0
   if [[ $program == gapfind ]]; then
-    out=$(in_group "$tmp" "$gapfind" "$name" 2>"$dir/err") || status=$?
+    out=$(in_group "$tmp" "$@" "$gapfind" "$name" 2>"$dir/err") || status=$?
   else
-    out=$(echo "$name" | in_group "$tmp" "$gapfind_stdin" 2>"$dir/err") || status=$?
+    out=$(echo "$name" | in_group "$tmp" "$@" "$gapfind_stdin" 2>"$dir/err") || status=$?
   fi
   [[ -z $writer ]] || wait "$writer" || true
   err=$(cat "$dir/err")
+}
+
+# start DIR TMPDIR [WRAPPER...]: starts gapfind on the values in the
+# background in the group, its output in DIR; pid is its process, started
+# as a command, not through a function, so that $! is the program's own.
+start() {
+  local dir=$1 tmp=$2
+  shift 2
+  env TMPDIR="$tmp" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" \
+    "$@" "$gapfind" "$work/values.txt" >"$dir/out" 2>"$dir/err" &
+  pid=$!
+}
+
+# finish DIR: waits for the run start began and sets status, out and err.
+finish() {
+  status=0
+  wait "$pid" || status=$?
+  out=$(cat "$1/out") err=$(cat "$1/err")
+}
+
+# sorting [PART]: waits until the run has read PART (a fraction, 1 unless
+# given) of the values' file, or has ended; true while it runs.
+sorting() {
+  local size read_bytes=0
+  size=$(stat -c %s "$work/values.txt")
+  size=$(awk -v s="$size" -v p="${1:-1}" 'BEGIN { printf "%d", s * p }')
+  while kill -0 "$pid" 2>/dev/null && ((read_bytes < size)); do
+    read_bytes=$(awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)
+    sleep 0.01
+  done
+  kill -0 "$pid" 2>/dev/null
+}
+
+# holding BYTES TMPDIR: waits until the run's temporary file in TMPDIR
+# holds BYTES, or the run has ended; true while it runs.
+holding() {
+  local fd size=0
+  while kill -0 "$pid" 2>/dev/null && ((size < $1)); do
+    for fd in "/proc/$pid/fd"/*; do
+      if [[ $(readlink "$fd" 2>/dev/null) == "$2"/* ]]; then
+        size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0)
+      fi
+    done
+    sleep 0.01
+  done
+  kill -0 "$pid" 2>/dev/null
 }
 
 # expect LABEL STATUS OUT ERR_PATTERN: the last run's status and standard
@@ -170,11 +275,29 @@ expect() {
   fi
 }
 
+# empty LABEL FOLDER: fails unless the folder is empty.
+empty() {
+  [[ -z $(ls -A "$2") ]] || fail "$1: left $(ls -A "$2")"
+}
+
 quoted() { sed 's/[][\.*^$(){}?+|/]/\\&/g' <<<"$1"; }
 
-# A spilled run of 10^7 values in so small a group takes a minute, most of
-# it the kernel's reclaim: each runs in a group of its own, all at once,
-# while the other cases run in the first group.
+# The one line of a run whose values neither memory nor a temporary file
+# would hold, for a program and the system's reason.
+spill_line() { echo "^$1: .*temporary file.*: $2\$"; }
+
+make_group 40000000 || skip "no memory control group could be made"
+first_group=$group
+write_values 10000000 "$work/values.txt"
+printf '2000000000 1 2 3\n' >"$work/huge_count.txt"
+have_fs=1
+make_fs 128000000 "$work/full" && fill "$work/full" || have_fs=0
+
+# Each spilled run of 10^7 values takes seconds to a minute, most of it the
+# kernel's reclaim: each case of them runs in a group of its own, all at
+# once, while the quick cases run in the first group.
+
+# Both programs, file and pipe, TMPDIR on the disk.
 combinations=()
 for program in gapfind gapfind_stdin; do
   for source in file pipe; do
@@ -184,54 +307,245 @@ for program in gapfind gapfind_stdin; do
     make_group 40000000 || skip "no second memory control group could be made"
     (
       run "$program" "$source" "$work/values.txt" "$dir/spill" "$dir"
-      printf '%s' "$status" >"$dir/status"
-      printf '%s' "$out" >"$dir/out"
+      expect "$program, $source: 10^7 values in 40 MB" 0 3 ""
+      empty "$program, $source" "$dir/spill"
     ) &
+    cases+=("$! $program, $source")
   done
 done
+
+# On btrfs a block written over is written elsewhere first: with a little
+# more room than the values and their scratch take, the sort runs out.
+case_btrfs_short() {
+  local dir=$work/btrfs-short
+  run gapfind file "$work/values.txt" "$dir/fs/spill" "$dir"
+  expect "btrfs with 84 MB free for the 80 MB spill" 2 "" \
+    "$(spill_line gapfind 'No space left on device')"
+  empty "btrfs short of room" "$dir/fs/spill"
+}
+
+# A writer fills the file system while the run sorts.
+case_btrfs_filled() {
+  local dir=$work/btrfs-filled
+  start "$dir" "$dir/fs/spill"
+  sorting && fill "$dir/fs"
+  finish "$dir"
+  expect "btrfs filled mid-sort" 2 "" "$(spill_line gapfind 'No space left on device')"
+  empty "btrfs filled mid-sort" "$dir/fs/spill"
+}
+
+# A file system without fallocate (bindfs over btrfs), filled once the run
+# has read half its file, or once the temporary file has all its 80 MB and
+# the sort writes over it: the answer, or the one line, never a wrong
+# number or a signal.
+case_no_fallocate() { # half | room, a trial's number
+  local dir=$work/bindfs-$1-$2 label="bindfs filled once the file has its 80 MB, trial $2"
+  [[ $1 != half ]] || label="bindfs filled half-way through the read, trial $2"
+  start "$dir" "$dir/fuse/spill"
+  if [[ $1 == half ]]; then
+    sorting 0.5 && fill "$dir/fs"
+  else
+    holding 80000000 "$dir/fuse/spill" && fill "$dir/fs"
+  fi
+  finish "$dir"
+  if [[ $status == 0 ]]; then
+    expect "$label" 0 3 ""
+  else
+    expect "$label" 2 "" "$(spill_line gapfind 'No space left on device')"
+  fi
+  empty "$label" "$dir/fs/spill"
+}
+
+# A file size limit whose signal the parent does not ignore.
+case_file_size_limit() {
+  local dir=$work/ulimit-f
+  mkdir -p "$dir/spill"
+  run gapfind file "$work/values.txt" "$dir/spill" "$dir" \
+    env --default-signal=XFSZ bash -c 'ulimit -f 10000 && exec "$@"' -
+  expect "ulimit -f 10000" 2 "" "$(spill_line gapfind 'File too large')"
+  empty "ulimit -f" "$dir/spill"
+}
+
+# An address space limit: the spill's address space is its buffers'.
+case_address_space_limit() {
+  local dir=$work/ulimit-v
+  mkdir -p "$dir/spill"
+  run gapfind file "$work/values.txt" "$dir/spill" "$dir" \
+    bash -c 'ulimit -v 120000 && exec "$@"' -
+  expect "ulimit -v 120000" 0 3 ""
+}
+
+# TMPDIR on tmpfs, whose pages the group could not give back: the file goes
+# to /var/tmp, here a disk-backed folder mounted there in a mount
+# namespace of the run's own.
+case_tmpfs_disk_var_tmp() {
+  local dir=$work/var-tmp seen=0
+  start "$dir" "$dir/tmpfs" unshare -m sh -c \
+    'mount --bind "$0" /var/tmp && exec "$@"' "$dir/disk"
+  while kill -0 "$pid" 2>/dev/null; do
+    if find "/proc/$pid/fd" -lname '/var/tmp/*' 2>/dev/null | grep -q .; then
+      seen=1
+    fi
+    sleep 0.05
+  done
+  finish "$dir"
+  expect "TMPDIR on tmpfs, /var/tmp on disk" 0 3 ""
+  ((seen)) || fail "TMPDIR on tmpfs, /var/tmp on disk: no spill file seen in /var/tmp"
+  empty "TMPDIR on tmpfs" "$dir/tmpfs"
+  empty "/var/tmp on disk" "$dir/disk"
+}
+
+# together COUNT: COUNT runs at once in a group of 150 MB, which holds one
+# run's 80 MB in memory: none killed, each reads what the group has left
+# before each reservation.
+together() {
+  local dir=$work/together-$1 i pids=()
+  mkdir -p "$dir/spill"
+  make_group 150000000 || skip "no further memory control group could be made"
+  for i in $(seq "$1"); do
+    in_group "$dir/spill" "$gapfind" "$work/values.txt" >"$dir/out$i" 2>"$dir/err$i" &
+    pids+=($!)
+  done
+  for i in $(seq "$1"); do
+    status=0
+    wait "${pids[i - 1]}" || status=$?
+    out=$(cat "$dir/out$i") err=$(cat "$dir/err$i")
+    expect "$1 runs together in 150 MB, run $i" 0 3 ""
+  done
+  empty "$1 runs together" "$dir/spill"
+}
+
+# The limit lowered from 60 MB to 16 MB while a spilled run sorts: it goes
+# on with its own buffers. The deadline only catches a run that thrashes.
+case_limit_lowered() {
+  local dir=$work/lowered deadline
+  mkdir -p "$dir/spill"
+  start "$dir" "$dir/spill"
+  if sorting; then
+    lower_limit 16000000 || fail "limit lowered: the group kept its 60 MB"
+  fi
+  deadline=$((SECONDS + 300))
+  while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.2; done
+  kill -9 "$pid" 2>/dev/null && fail "limit lowered: no answer within 300 s"
+  finish "$dir"
+  expect "limit lowered from 60 MB to 16 MB mid-sort" 0 3 ""
+  empty "limit lowered" "$dir/spill"
+}
+
+# in_own_group BYTES COMMAND...: runs the command in the background with
+# a group of its own for its runs.
+in_own_group() {
+  make_group "$1" || skip "no further memory control group could be made"
+  shift
+  "$@" &
+  cases+=("$! $*")
+}
+
+# The cases' file systems are made here, so that cleanup unmounts them.
+if ((have_fs)) && make_fs 256000000 "$work/btrfs-short/fs"; then
+  fill "$work/btrfs-short/fs" 84000000 || fail "btrfs short of room: not filled"
+  in_own_group 40000000 case_btrfs_short
+  make_fs 256000000 "$work/btrfs-filled/fs" && in_own_group 40000000 case_btrfs_filled
+else
+  skipped "btrfs cases: no loop-mounted btrfs (btrfs-progs, loop devices)"
+fi
+for trial in "half 1" "room 1" "room 2"; do
+  read -r when number <<<"$trial"
+  dir=$work/bindfs-$when-$number
+  if ! command -v bindfs >/dev/null; then
+    skipped "no fallocate: bindfs is not installed"
+  elif ((have_fs)) && make_fs 256000000 "$dir/fs" && mkdir "$dir/fuse" &&
+    bindfs "$dir/fs" "$dir/fuse" 2>/dev/null; then
+    mounts+=("$dir/fuse")
+    in_own_group 40000000 case_no_fallocate "$when" "$number"
+  else
+    skipped "no fallocate, trial $when $number: no bindfs over btrfs"
+  fi
+done
+in_own_group 40000000 case_file_size_limit
+in_own_group 40000000 case_address_space_limit
+dir=$work/var-tmp
+mkdir -p "$dir/tmpfs" "$dir/disk"
+if [[ $(stat -f -c %T "$dir/disk") == tmpfs ]]; then
+  skipped "TMPDIR on tmpfs: the test's own folder is on tmpfs, no disk for /var/tmp"
+elif mount -t tmpfs gapfind-test-tmpfs "$dir/tmpfs" && mounts+=("$dir/tmpfs") &&
+  unshare -m true 2>/dev/null; then
+  in_own_group 40000000 case_tmpfs_disk_var_tmp
+else
+  skipped "TMPDIR on tmpfs: no tmpfs or mount namespace"
+fi
+in_own_group 60000000 case_limit_lowered
 
 group=$first_group
-for combination in "${combinations[@]}"; do
-  read -r program source <<<"$combination"
-  label="$program, $source"
-  for fs in tiny full; do
-    run "$program" "$source" "$work/values.txt" "$work/$fs" "$work"
-    expect "$label: TMPDIR on a $fs file system" 2 "" \
-      "^$program: .*[Mm]emory.*: No space left on device\$"
+if ((have_fs)); then
+  for combination in "${combinations[@]}"; do
+    read -r program source <<<"$combination"
+    label="$program, $source"
+    run "$program" "$source" "$work/values.txt" "$work/full/spill" "$work"
+    expect "$label: TMPDIR on a full file system" 2 "" \
+      "$(spill_line "$program" 'No space left on device')"
+    empty "$label: TMPDIR on a full file system" "$work/full/spill"
+    run "$program" "$source" "$work/huge_count.txt" "$work/full/spill" "$work"
+    expect "$label: huge count" 2 "" \
+      "^$program: $(quoted "$name"): expected 2000000000 values, found 3\$"
   done
-  run "$program" "$source" "$work/huge_count.txt" "$work/tiny" "$work"
-  expect "$label: huge count" 2 "" \
-    "^$program: $(quoted "$name"): expected 2000000000 values, found 3\$"
-done
+fi
+
+# TMPDIR and /var/tmp both on tmpfs: no disk-backed folder.
+mkdir "$work/tmpfs"
+if mount -t tmpfs gapfind-test-tmpfs "$work/tmpfs" && mounts+=("$work/tmpfs") &&
+  unshare -m true 2>/dev/null; then
+  for combination in "${combinations[@]}"; do
+    read -r program source <<<"$combination"
+    run "$program" "$source" "$work/values.txt" "$work/tmpfs" "$work" unshare -m sh -c \
+      'mount -t tmpfs gapfind-test-tmpfs /var/tmp && exec "$@"' -
+    expect "$program, $source: TMPDIR and /var/tmp on tmpfs" 2 "" \
+      "$(spill_line "$program" '.*held in memory.*')"
+    empty "$program, $source: TMPDIR and /var/tmp on tmpfs" "$work/tmpfs"
+  done
+else
+  skipped "TMPDIR and /var/tmp on tmpfs: no tmpfs or mount namespace"
+fi
 
 # Killed once it has read the whole file, so while it sorts: its spill file
-# is there, nameless, and goes with it. Started as a command, not through
-# a function, so that $! is the program's own process.
-env TMPDIR="$work/spill" sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' \
-  "$group" "$gapfind" "$work/values.txt" >/dev/null 2>&1 &
-pid=$!
-size=$(stat -c %s "$work/values.txt")
-read_bytes=0
-while kill -0 "$pid" 2>/dev/null && ((read_bytes < size)); do
-  read_bytes=$(awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)
-  sleep 0.01
-done
+# is there, nameless, and goes with it.
+start "$work" "$work/spill"
+sorting || true
 spilled=$({ find "/proc/$pid/fd" -lname "$work/spill/*" 2>/dev/null || true; } | wc -l)
 if ! kill -9 "$pid" 2>/dev/null; then
   fail "kill: the run ended before it could be killed mid-sort"
 fi
 { wait "$pid"; } 2>/dev/null || true
 ((spilled > 0)) || fail "kill: no spill file open in TMPDIR mid-sort"
-[[ -z $(ls -A "$work/spill") ]] || fail "kill: left $(ls -A "$work/spill")"
+empty "kill" "$work/spill"
 
-wait
-for combination in "${combinations[@]}"; do
-  read -r program source <<<"$combination"
-  dir=$work/$program-$source
-  status=$(cat "$dir/status") out=$(cat "$dir/out") err=$(cat "$dir/err")
-  expect "$program, $source: 10^7 values in 40 MB" 0 3 ""
-  [[ -z $(ls -A "$dir/spill") ]] || fail "$program, $source: left $(ls -A "$dir/spill")"
+# The same 2*10^7 values three times in a group of 300 MB that holds them
+# and their scratch in memory, their file (187 MB) read twice in the group
+# before, so that its cache is charged to the group and all on the active
+# list: each run holds them in memory, as TMPDIR on the full file system
+# shows.
+if ((have_fs)); then
+  make_group 300000000 || skip "no further memory control group could be made"
+  write_values 20000000 "$work/values2.txt"
+  sync "$work/values2.txt"
+  dd if="$work/values2.txt" iflag=nocache count=0 status=none
+  in_group "$work" sh -c 'cat "$1" >/dev/null && cat "$1" >/dev/null' - "$work/values2.txt"
+  for i in 1 2 3; do
+    run gapfind file "$work/values2.txt" "$work/full/spill" "$work"
+    expect "2*10^7 values in 300 MB, run $i" 0 3 ""
+  done
+  rm "$work/values2.txt"
+fi
+# A case that stopped at a failing command says nothing of its own.
+for entry in "${cases[@]}"; do
+  wait "${entry%% *}" || fail "${entry#* }: stopped with status $?"
 done
 
-((failures == 0)) || exit 1
+# A handful of trials of many runs at once: 20 each, by hand, for the notes.
+for _ in 1 2; do
+  together 4
+  together 8
+done
+
+[[ -s $work/failures ]] && exit 1
 echo "all cases passed in groups such as $first_group"

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gap/gap.h"
+#include "gap/platform/memory_budget.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
 
@@ -92,15 +93,17 @@ void run(benchmark::State &state, const Shape &shape,
          gap::detail::Plain_Run_Function runs) {
   const Values values = make_values(shape);
   const std::string text = value_file(values, shape.width);
-  gap::detail::Read_Result read;
+  gap::detail::Value_Store read(gap::detail::memory_budget);
+  gap::Error error;
   for (auto _ : state) {
     gap::detail::Memory_Source source(text);
-    read = gap::detail::read_values(source, gap::detail::default_block_bytes,
-                                    runs);
-    benchmark::DoNotOptimize(read.values.data());
+    read = gap::detail::Value_Store(gap::detail::memory_budget);
+    error = gap::detail::read_values(source, read,
+                                     gap::detail::default_block_bytes, runs);
+    benchmark::DoNotOptimize(read.data());
   }
-  if (read.error.fault != gap::Fault::none ||
-      !std::ranges::equal(read.values, values)) {
+  if (error.fault != gap::Fault::none || read.spilled() ||
+      !std::ranges::equal(read, values)) {
     state.SkipWithError("the values read are not the values written");
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -2,11 +2,10 @@
 //
 // A group (cgroup v2 or v1, as the process's /proc/self/cgroup names it, at
 // the folder /proc/self/mountinfo mounts its hierarchy on) leaves its limit
-// less what it holds and cannot give back: file cache it has not touched of
-// late is dropped before the group runs short, so it does not count as held.
-// Each ancestor limits its descendants too, so every folder from the group
-// up to its hierarchy's mount counts. The system leaves the memory it can
-// free (MemAvailable) plus the free swap.
+// less what it holds and cannot give back. Each ancestor limits its
+// descendants too, so every folder from the group up to its hierarchy's
+// mount counts. The system leaves the memory it can free (MemAvailable)
+// plus the free swap.
 //
 // Each source is a few small files of the kernel's, read in microseconds;
 // one that is missing or unreadable bounds nothing.
@@ -35,29 +34,38 @@ using Bytes = std::optional<std::uint64_t>;
 // largest page count in bytes (about 2^63), far beyond any machine.
 constexpr std::uint64_t no_limit = std::uint64_t{1} << 60;
 
+// memory.stat's keys for a group's file cache, of one version.
+struct Cache_Keys {
+  std::string_view active;    // file pages on the active list
+  std::string_view inactive;  // and on the inactive list
+  std::string_view dirty;     // of those, not yet written,
+  std::string_view writeback; // or being written
+};
+
 // What a group's files are named in one version of the control groups.
 struct Group_Files {
   std::span<const char *const> limits; // the tightest counts
   const char *usage;
   const char *stat;
-  // memory.stat's keys for the file cache the group gives back first, the
-  // closest first (inactive cache; then all of it, on kernels without).
-  std::span<const std::string_view> reclaimable;
+  Cache_Keys cache;
 };
 
 // memory.high throttles the group rather than killing it, which turns a
 // sort into a crawl all the same.
 constexpr const char *v2_limits[] = {"memory.max", "memory.high"};
-constexpr std::string_view v2_reclaimable[] = {"inactive_file", "file"};
-constexpr Group_Files v2_files{v2_limits, "memory.current", "memory.stat",
-                               v2_reclaimable};
+constexpr Group_Files v2_files{
+    v2_limits,
+    "memory.current",
+    "memory.stat",
+    {"active_file", "inactive_file", "file_dirty", "file_writeback"}};
 // v1's usage and its total_ statistics cover the group's descendants too,
 // as v2's files always do.
 constexpr const char *v1_limits[] = {"memory.limit_in_bytes"};
-constexpr std::string_view v1_reclaimable[] = {"total_inactive_file",
-                                               "total_cache"};
-constexpr Group_Files v1_files{v1_limits, "memory.usage_in_bytes",
-                               "memory.stat", v1_reclaimable};
+constexpr Group_Files v1_files{v1_limits,
+                               "memory.usage_in_bytes",
+                               "memory.stat",
+                               {"total_active_file", "total_inactive_file",
+                                "total_dirty", "total_writeback"}};
 
 // The whole of a small file; std::nullopt where it cannot be opened or read.
 std::optional<std::string> read_file(const std::string &path) {
@@ -128,6 +136,34 @@ Bytes file_bytes(const std::string &path) {
   return text ? parse_bytes(*text) : std::nullopt;
 }
 
+// The group's file cache that the kernel drops before the group runs
+// short: the clean pages of both file lists. An input read a second time
+// moves to the active list, but reclaim refills the inactive list from the
+// active one, so it goes as readily as one read once; only dirty pages and
+// those under write-back must reach the disk first. tmpfs and shared memory
+// sit on the anonymous lists and never count. v1 before Linux 4.2 counts no
+// dirty pages per group (no total_dirty): there the inactive list alone,
+// whose pages go first; without the lists, nothing.
+std::uint64_t reclaimable(std::string_view stat, const Cache_Keys &keys) {
+  const auto bytes = [&](std::string_view key) -> Bytes {
+    const auto value = field(stat, key);
+    return value ? parse_bytes(*value) : std::nullopt;
+  };
+  const Bytes inactive = bytes(keys.inactive);
+  const Bytes active = bytes(keys.active);
+  if (!inactive || !active) {
+    return 0;
+  }
+  const Bytes dirty = bytes(keys.dirty);
+  const Bytes writeback = bytes(keys.writeback);
+  if (!dirty || !writeback) {
+    return *inactive;
+  }
+  const std::uint64_t cache = *active + *inactive;
+  const std::uint64_t unwritten = *dirty + *writeback;
+  return cache > unwritten ? cache - unwritten : 0;
+}
+
 // What one group folder leaves: its tightest limit less what it holds and
 // cannot give back, never below 0; std::nullopt where it sets no limit. A
 // group whose usage cannot be read still bounds the run by its limit.
@@ -141,17 +177,9 @@ Bytes group_room(const std::string &folder, const Group_Files &files) {
   }
   const std::uint64_t usage =
       file_bytes(folder + '/' + files.usage).value_or(0);
-  std::uint64_t reclaimable = 0;
-  if (const auto stat = read_file(folder + '/' + files.stat)) {
-    for (const std::string_view key : files.reclaimable) {
-      const auto value = field(*stat, key);
-      if (const Bytes bytes = value ? parse_bytes(*value) : std::nullopt) {
-        reclaimable = *bytes;
-        break;
-      }
-    }
-  }
-  const std::uint64_t held = usage > reclaimable ? usage - reclaimable : 0;
+  const auto stat = read_file(folder + '/' + files.stat);
+  const std::uint64_t cache = stat ? reclaimable(*stat, files.cache) : 0;
+  const std::uint64_t held = usage > cache ? usage - cache : 0;
   return limit > held ? limit - held : 0;
 }
 

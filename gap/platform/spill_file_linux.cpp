@@ -1,17 +1,19 @@
 // Linux: an O_TMPFILE file, which never has a name, or where the file
-// system lacks O_TMPFILE, one made by mkstemp and unlinked at once. Its
-// space is reserved with posix_fallocate, which falls back to writing a
-// byte a block where the file system has no fallocate, and the mapping
-// grows by mremap, so that a reservation that cannot be had is an error
-// returned, never a SIGBUS when the sort writes.
+// system lacks O_TMPFILE, one made by mkstemp and unlinked at once, read
+// and written with pread and pwrite. Each write's failure is its own
+// return: no page of the file is mapped, so none can fault (SIGBUS) or be
+// dropped unwritten and read back stale.
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "gap/platform/spill_file.h"
@@ -19,10 +21,49 @@
 namespace gap::detail {
 namespace {
 
-// The folder POSIX names for temporary files.
-std::string temporary_folder() {
-  const char *const folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+// File systems whose writes land in the page cache and fail, if they do,
+// only on their way to a server or a daemon: the failure shows at the next
+// fsync, and the pages it dropped may read back stale. Older kernel headers
+// lack some of these names; the numbers are the kernel's, fixed.
+constexpr std::array<long, 7> deferring_file_systems = {
+    0x65735546, // FUSE_SUPER_MAGIC
+    0x6969,     // NFS_SUPER_MAGIC
+    0x517B,     // SMB_SUPER_MAGIC
+    0xFF534D42, // CIFS_SUPER_MAGIC
+    0xFE534D42, // SMB2_SUPER_MAGIC
+    0x01021997, // V9FS_MAGIC
+    0x00c36400, // CEPH_SUPER_MAGIC
+};
+
+bool is_memory_backed(const struct statfs &info) {
+  return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+}
+
+bool defers_errors(const struct statfs &info) {
+  return std::find(deferring_file_systems.begin(), deferring_file_systems.end(),
+                   info.f_type) != deferring_file_systems.end();
+}
+
+// The folder POSIX names for temporary files (TMPDIR, else /tmp), unless
+// it is held in memory: a spill there takes the very memory it was to
+// spare (in a memory control group, tmpfs pages are charged to the
+// group), so /var/tmp, which the FHS keeps on disk, is taken instead.
+// 0, or the errno of the folder asked for, or memory_backed_folder.
+int temporary_folder(std::string &folder) {
+  const char *const asked = std::getenv("TMPDIR");
+  folder = asked != nullptr && *asked != '\0' ? asked : "/tmp";
+  struct statfs info {};
+  if (statfs(folder.c_str(), &info) != 0) {
+    return errno;
+  }
+  if (!is_memory_backed(info)) {
+    return 0;
+  }
+  folder = "/var/tmp";
+  if (statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)) {
+    return memory_backed_folder;
+  }
+  return 0;
 }
 
 // A file that nothing else can open: made unnamed where the file system
@@ -50,140 +91,114 @@ int make_unnamed(const std::string &folder, int &error) {
   return descriptor;
 }
 
-std::size_t whole_pages(std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) & ~(page - 1);
-}
-
-// The whole pages of [offset, offset + bytes).
-struct Page_Range {
-  std::size_t first;
-  std::size_t last;
-};
-
-Page_Range inner_pages(std::size_t offset, std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return {whole_pages(offset), (offset + bytes) / page * page};
-}
-
 } // namespace
 
 Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      mapped_(std::exchange(other.mapped_, 0)),
-      reserved_(std::exchange(other.reserved_, 0)),
-      descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      defers_errors_(other.defers_errors_), unsynced_(other.unsynced_) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
-    data_ = std::exchange(other.data_, nullptr);
-    mapped_ = std::exchange(other.mapped_, 0);
-    reserved_ = std::exchange(other.reserved_, 0);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    defers_errors_ = other.defers_errors_;
+    unsynced_ = other.unsynced_;
   }
   return *this;
 }
 
 void Spill_File::release() {
-  if (data_ != nullptr) {
-    munmap(data_, mapped_);
-  }
   if (descriptor_ >= 0) {
     close(descriptor_);
   }
-  data_ = nullptr;
-  mapped_ = 0;
-  reserved_ = 0;
   descriptor_ = -1;
+  unsynced_ = false;
 }
 
+// A write past RLIMIT_FSIZE raises SIGXFSZ, whose default ends the process
+// without a word; ignored, the write fails with EFBIG, which the run
+// reports. The spill file is the only file the programs write, so the
+// signal is ignored only once one is made.
 int Spill_File::make() {
   release();
-  int error = 0;
-  descriptor_ = make_unnamed(temporary_folder(), error);
-  return error;
+  std::string folder;
+  int error = temporary_folder(folder);
+  if (error != 0) {
+    return error;
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+  descriptor_ = make_unnamed(folder, error);
+  if (descriptor_ < 0) {
+    return error;
+  }
+  struct statfs info {};
+  defers_errors_ = fstatfs(descriptor_, &info) != 0 || defers_errors(info);
+  return 0;
 }
 
 bool Spill_File::is_open() const { return descriptor_ >= 0; }
 
-// The mapping runs ahead of the reservation, doubling, so that it moves a
-// few times over a run rather than at each reservation; its pages past the
-// file's end are never touched.
-int Spill_File::reserve(std::size_t bytes) {
-  if (bytes <= reserved_) {
-    return 0;
+int Spill_File::write(std::uint64_t offset, const void *from,
+                      std::size_t bytes) {
+  const auto *next = static_cast<const char *>(from);
+  unsynced_ = true;
+  while (bytes > 0) {
+    const ssize_t done =
+        pwrite(descriptor_, next, bytes, static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    // A write that takes nothing and reports nothing: no room, as a full
+    // disk's last partial write is followed by ENOSPC.
+    if (done == 0) {
+      return ENOSPC;
+    }
+    next += done;
+    offset += static_cast<std::uint64_t>(done);
+    bytes -= static_cast<std::size_t>(done);
   }
-  const int error = posix_fallocate(descriptor_, static_cast<off_t>(reserved_),
-                                    static_cast<off_t>(bytes - reserved_));
-  if (error != 0) {
-    return error;
-  }
-  reserved_ = bytes;
-  if (bytes <= mapped_) {
-    return 0;
-  }
-  const std::size_t length = whole_pages(std::max(bytes, 2 * mapped_));
-  void *const moved = data_ == nullptr
-                          ? mmap(nullptr, length, PROT_READ | PROT_WRITE,
-                                 MAP_SHARED, descriptor_, 0)
-                          : mremap(data_, mapped_, length, MREMAP_MAYMOVE);
-  if (moved == MAP_FAILED) {
-    return errno;
-  }
-  data_ = static_cast<char *>(moved);
-  mapped_ = length;
   return 0;
 }
 
-// Zeroing a range converts its blocks to unwritten ones, keeping them, and
-// drops its pages, dirty or not, without writing them: a later write
-// fault reads nothing from the disk. Where the file system cannot, the
-// pages stay as they are.
-void Spill_File::discard(std::size_t offset, std::size_t bytes) const {
-  const Page_Range pages = inner_pages(offset, bytes);
-  if (pages.first < pages.last) {
-    fallocate(descriptor_, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE,
-              static_cast<off_t>(pages.first),
-              static_cast<off_t>(pages.last - pages.first));
+// Where the file system holds write failures back, the sync that reports
+// them comes before any read of what was written: the sort then reads only
+// values that reached the file.
+int Spill_File::check_written() {
+  if (!defers_errors_ || !unsynced_) {
+    return 0;
   }
+  unsynced_ = false;
+  return fdatasync(descriptor_) == 0 ? 0 : errno;
 }
 
-// Sequential advice reads further ahead and lets reclaim take the pages
-// behind first; over the whole run it would also drop the pages of the
-// calls memory holds, which are read again.
-void Spill_File::stream(std::size_t offset, std::size_t bytes, bool once) {
-  const Page_Range pages = inner_pages(offset, bytes);
-  if (pages.first < pages.last) {
-    madvise(data_ + pages.first, pages.last - pages.first,
-            once ? MADV_SEQUENTIAL : MADV_NORMAL);
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
+  const int error = check_written();
+  if (error != 0) {
+    return error;
   }
-}
-
-// Only starts the writes: the sort goes on while they run.
-void Spill_File::write_back(std::size_t offset, std::size_t bytes) const {
-  sync_file_range(descriptor_, static_cast<off_t>(offset),
-                  static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
-}
-
-// Inside the system, a copy faults no page into the mapping, and writes
-// whole pages without reading what they held.
-std::size_t Spill_File::copy(std::size_t from, std::size_t to,
-                             std::size_t bytes) const {
-  auto in = static_cast<off_t>(from);
-  auto out = static_cast<off_t>(to);
-  std::size_t copied = 0;
-  while (copied < bytes) {
-    const ssize_t step =
-        copy_file_range(descriptor_, &in, descriptor_, &out, bytes - copied, 0);
-    if (step <= 0) {
-      break;
+  auto *next = static_cast<char *>(to);
+  while (bytes > 0) {
+    const ssize_t done =
+        pread(descriptor_, next, bytes, static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
     }
-    copied += static_cast<std::size_t>(step);
+    if (done == 0) {
+      return EIO;
+    }
+    next += done;
+    offset += static_cast<std::uint64_t>(done);
+    bytes -= static_cast<std::size_t>(done);
   }
-  return copied;
+  return 0;
 }
 
 } // namespace gap::detail

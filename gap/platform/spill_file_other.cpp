@@ -14,7 +14,15 @@ int Spill_File::make() { return ENOSYS; }
 
 bool Spill_File::is_open() const { return false; }
 
-int Spill_File::reserve(std::size_t /*bytes*/) { return ENOSYS; }
+int Spill_File::write(std::uint64_t /*offset*/, const void * /*from*/,
+                      std::size_t /*bytes*/) {
+  return ENOSYS;
+}
+
+int Spill_File::read(std::uint64_t /*offset*/, void * /*to*/,
+                     std::size_t /*bytes*/) {
+  return ENOSYS;
+}
 
 void Spill_File::release() {}
 

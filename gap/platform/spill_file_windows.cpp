@@ -2,8 +2,10 @@
 // FILE_FLAG_DELETE_ON_CLOSE, so that the system deletes it when its handle
 // closes, which it does when the process ends however it ends, and with
 // FILE_ATTRIBUTE_TEMPORARY, which keeps its pages in memory while memory
-// allows. A file mapping cannot outgrow the file, so each reservation sets
-// the file's end, which allocates its space, and maps the file anew.
+// allows. Read and written with ReadFile and WriteFile at the offsets an
+// OVERLAPPED gives, on a handle opened for synchronous I/O: each call's
+// failure is its own return, as a full disk's ERROR_DISK_FULL.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -56,44 +58,36 @@ std::wstring temporary_folder() {
   return folder;
 }
 
+// One call moves at most this many bytes: its count is a DWORD.
+constexpr std::size_t most_bytes_per_call = std::size_t{1} << 30;
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
+
 } // namespace
 
 Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      mapped_(std::exchange(other.mapped_, 0)),
-      reserved_(std::exchange(other.reserved_, 0)),
-      file_(std::exchange(other.file_, nullptr)),
-      mapping_(std::exchange(other.mapping_, nullptr)) {}
+    : file_(std::exchange(other.file_, nullptr)) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
-    data_ = std::exchange(other.data_, nullptr);
-    mapped_ = std::exchange(other.mapped_, 0);
-    reserved_ = std::exchange(other.reserved_, 0);
     file_ = std::exchange(other.file_, nullptr);
-    mapping_ = std::exchange(other.mapping_, nullptr);
   }
   return *this;
 }
 
 void Spill_File::release() {
-  if (data_ != nullptr) {
-    UnmapViewOfFile(data_);
-  }
-  if (mapping_ != nullptr) {
-    CloseHandle(mapping_);
-  }
   if (file_ != nullptr) {
     CloseHandle(file_);
   }
-  data_ = nullptr;
-  mapped_ = 0;
-  reserved_ = 0;
   file_ = nullptr;
-  mapping_ = nullptr;
 }
 
 int Spill_File::make() {
@@ -123,46 +117,47 @@ int Spill_File::make() {
 
 bool Spill_File::is_open() const { return file_ != nullptr; }
 
-int Spill_File::reserve(std::size_t bytes) {
-  if (bytes <= reserved_) {
-    return 0;
+int Spill_File::write(std::uint64_t offset, const void *from,
+                      std::size_t bytes) {
+  const auto *next = static_cast<const char *>(from);
+  while (bytes > 0) {
+    OVERLAPPED position = at(offset);
+    DWORD done = 0;
+    if (WriteFile(file_, next,
+                  static_cast<DWORD>(std::min(bytes, most_bytes_per_call)),
+                  &done, &position) == 0) {
+      return last_errno();
+    }
+    if (done == 0) {
+      return ENOSPC;
+    }
+    next += done;
+    offset += done;
+    bytes -= done;
   }
-  if (data_ != nullptr) {
-    UnmapViewOfFile(data_);
-    CloseHandle(mapping_);
-    data_ = nullptr;
-    mapping_ = nullptr;
+  return 0;
+}
+
+// A read at or past the end fails with ERROR_HANDLE_EOF, or takes nothing:
+// bytes never written.
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
+  auto *next = static_cast<char *>(to);
+  while (bytes > 0) {
+    OVERLAPPED position = at(offset);
+    DWORD done = 0;
+    if (ReadFile(file_, next,
+                 static_cast<DWORD>(std::min(bytes, most_bytes_per_call)),
+                 &done, &position) == 0) {
+      return GetLastError() == ERROR_HANDLE_EOF ? EIO : last_errno();
+    }
+    if (done == 0) {
+      return EIO;
+    }
+    next += done;
+    offset += done;
+    bytes -= done;
   }
-  LARGE_INTEGER end;
-  end.QuadPart = static_cast<LONGLONG>(bytes);
-  int error = 0;
-  if (SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) == 0 ||
-      SetEndOfFile(file_) == 0) {
-    error = last_errno();
-  } else {
-    reserved_ = bytes;
-  }
-  // On a refusal the file keeps its size, mapped again as it was.
-  if (reserved_ == 0) {
-    return error;
-  }
-  const auto size = static_cast<std::uint64_t>(reserved_);
-  mapping_ = CreateFileMappingW(file_, nullptr, PAGE_READWRITE,
-                                static_cast<DWORD>(size >> 32),
-                                static_cast<DWORD>(size), nullptr);
-  if (mapping_ == nullptr) {
-    return last_errno();
-  }
-  data_ = static_cast<char *>(
-      MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, reserved_));
-  if (data_ == nullptr) {
-    error = last_errno();
-    CloseHandle(mapping_);
-    mapping_ = nullptr;
-    return error;
-  }
-  mapped_ = reserved_;
-  return error;
+  return 0;
 }
 
 } // namespace gap::detail

@@ -88,9 +88,9 @@ void read_blocks(Byte_Source &source, Value_Scanner &scanner,
 
 } // namespace
 
-Read_Result read_values(Byte_Source &source, std::size_t block_bytes,
-                        Plain_Run_Function runs, Budget_Function budget) {
-  Value_Scanner scanner(source.size_bound(), block_bytes, runs, budget);
+Error read_values(Byte_Source &source, Value_Store &values,
+                  std::size_t block_bytes, Plain_Run_Function runs) {
+  Value_Scanner scanner(source.size_bound(), block_bytes, runs, values);
   try {
     const Block_Buffer block(std::max(block_bytes, byte_order_mark_bytes));
     if (!block.ok()) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "gap/platform/memory_budget.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/source.h"
 #include "gap/read/value_scanner.h"
@@ -21,13 +20,13 @@ inline constexpr std::size_t default_block_bytes = std::size_t{1} << 18;
 // or not. A UTF-8 byte-order mark at the very start is skipped; a UTF-16 one
 // is refused. Stops reading at the white space or end of input that ends the
 // last value's token, or once a token is known to be at fault. Never throws.
-// `runs` reads runs of plain tokens (nullptr: token by token); tests and
-// benchmarks pass each reader the processor runs. `budget` says what the
-// values may take in memory before they spill to a temporary file.
-Read_Result read_values(Byte_Source &source,
-                        std::size_t block_bytes = default_block_bytes,
-                        Plain_Run_Function runs = fastest_run_reader(),
-                        Budget_Function budget = memory_budget);
+// The values are appended to `values`, an empty store; the error says what
+// went wrong, Fault::none once it holds every value. `runs` reads runs of
+// plain tokens (nullptr: token by token); tests and benchmarks pass each
+// reader the processor runs.
+Error read_values(Byte_Source &source, Value_Store &values,
+                  std::size_t block_bytes = default_block_bytes,
+                  Plain_Run_Function runs = fastest_run_reader());
 
 } // namespace gap::detail
 

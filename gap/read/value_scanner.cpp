@@ -201,7 +201,7 @@ bool Value_Scanner::reserve_values() {
   const std::uint64_t likely =
       std::min<std::uint64_t>(static_cast<std::uint64_t>(count_),
                               size_bound_.value_or(block_bytes_) / 2 + 1);
-  if (!values_.plan(count_, static_cast<Count>(likely), budget_()) ||
+  if (!values_.plan(count_, static_cast<Count>(likely)) ||
       !values_.make_room(block_bytes_ / 2 + 1)) {
     return fail_no_room();
   }

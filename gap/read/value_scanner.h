@@ -15,12 +15,6 @@
 
 namespace gap::detail {
 
-// What reading a value file gives.
-struct Read_Result {
-  Value_Store values; // in file order; exactly the count of them
-  Error error;        // Fault::none when `values` is complete
-};
-
 // Parses a value file token by token as its blocks arrive. A token may start
 // in one block and end in a later one, so its parse lives in an Open_Token.
 class Value_Scanner {
@@ -28,13 +22,12 @@ public:
   // `size_bound`: at least as many bytes as the input holds, when known.
   // `block_bytes`: the most bytes a block holds. `runs`: the run reader for
   // runs of plain tokens, or nullptr to read them token by token.
-  // `budget`: what the values may take in memory, asked once the count is
-  // known.
+  // `values`: the store the values are appended to, empty.
   Value_Scanner(std::optional<std::uint64_t> size_bound,
                 std::size_t block_bytes, Plain_Run_Function runs,
-                Budget_Function budget)
+                Value_Store &values)
       : size_bound_(size_bound), block_bytes_(block_bytes), runs_(runs),
-        budget_(budget) {}
+        values_(values) {}
 
   // Scans one block, [p, end), laid out as Block_Buffer lays it out
   // (source.h), with block_end_mark at *end. Returns true once reading is over:
@@ -58,12 +51,8 @@ public:
     error_.expected = count_;
   }
 
-  Read_Result take() && {
-    if (error_.fault != Fault::none) {
-      values_ = {};
-    }
-    return {std::move(values_), std::move(error_)};
-  }
+  // What went wrong, or Fault::none once the store holds every value.
+  Error take() && { return std::move(error_); }
 
 private:
   struct Plain_Stop {
@@ -84,9 +73,8 @@ private:
   std::optional<std::uint64_t> size_bound_;
   std::size_t block_bytes_;
   Plain_Run_Function runs_;
-  Budget_Function budget_;
   Count count_ = 0; // 0 until the count has been read
-  Value_Store values_;
+  Value_Store &values_;
   Error error_;
   std::int64_t line_ = 1;
   bool in_token_ = false; // whether `token_` is open

@@ -13,7 +13,6 @@
 #include "gap/platform/built_targets.h"
 #include "gap/platform/cpu_features.h"
 #include "gap/platform/targets.h"
-#include "gap/sort/sort_storage.h"
 
 namespace gap::detail {
 
@@ -95,11 +94,6 @@ void merge_sort_with(Value *values, std::int32_t count,
 // may overwrite and that overlap no value.
 void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
                      const Merge_Kernel &kernel);
-
-// merge_sort_with on the caller's scratch, telling `storage` of the calls
-// too large for memory.
-void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
-                     const Merge_Kernel &kernel, Sort_Storage &storage);
 
 } // namespace gap::detail
 

@@ -8,6 +8,7 @@
 #include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/sort/kernel.h"
+#include "gap/sort/merge_recursion.h"
 #include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {
@@ -78,62 +79,6 @@ void sort_block_scalar(Value *values, std::size_t count) {
   sort_small(values, count, scratch.data());
 }
 
-// Sorts values[0, count) ascending. `scratch` holds at least count values
-// that this call may overwrite, and that hold its halves; the calls it makes
-// take theirs from values[0, count), which holds nothing this call needs
-// until its merge writes it again. So the scratch of a whole sort is count
-// values, not the 2 * count of a fresh scratch for every depth: a third
-// less fresh memory to fault in. The recursion ends at a block, which the
-// kernel sorts; the merges of calls of at most small_merge_max values are
-// the kernel's small merge, those of larger ones its merge.
-void merge_sort(Value *values, std::size_t count, Value *scratch,
-                const Merge_Kernel &kernel) {
-  if (count <= block_max) {
-    kernel.sort_block(values, count);
-    return;
-  }
-  const std::size_t left_count = count / 2;
-  const std::size_t right_count = count - left_count;
-  Value *const left = scratch;
-  Value *const right = scratch + left_count;
-  std::copy(values, values + count, scratch);
-  merge_sort(left, left_count, values, kernel);
-  merge_sort(right, right_count, values, kernel);
-  if (count <= small_merge_max) {
-    kernel.merge_small(left, left_count, right, right_count, values);
-  } else {
-    kernel.merge(left, left_count, right, right_count, values);
-  }
-}
-
-// merge_sort for a call whose values and scratch memory may not hold: the
-// same copy, halves and merge, and the storage told when a range is
-// written for good or holds nothing the sort needs, so that the pages it
-// drops are clean or dead instead of dirty ones it must wait to write.
-// The values are dead once copied, as is the scratch once merged.
-void merge_sort_spilled(Value *values, std::size_t count, Value *scratch,
-                        const Merge_Kernel &kernel, Sort_Storage &storage) {
-  if (count <= std::max(storage.held(), small_merge_max)) {
-    merge_sort(values, count, scratch, kernel);
-    return;
-  }
-  const std::size_t left_count = count / 2;
-  const std::size_t right_count = count - left_count;
-  Value *const left = scratch;
-  Value *const right = scratch + left_count;
-  const std::size_t copied = storage.copy(values, count, scratch);
-  std::copy(values + copied, values + count, scratch + copied);
-  storage.written(scratch, count);
-  storage.discard(values, count);
-  merge_sort_spilled(left, left_count, values, kernel, storage);
-  merge_sort_spilled(right, right_count, values, kernel, storage);
-  storage.stream(scratch, count, true);
-  kernel.merge(left, left_count, right, right_count, values);
-  storage.stream(scratch, count, false);
-  storage.written(values, count);
-  storage.discard(scratch, count);
-}
-
 } // namespace
 
 constinit const Merge_Kernel scalar_kernel = {"scalar", 0, merge_scalar,
@@ -153,21 +98,16 @@ void merge_sort_with(Value *values, std::int32_t count,
   const std::unique_ptr<Value[]> scratch(new Value[size]);
   Page_Backing(scratch.get(), size * sizeof(Value))
       .back_to(scratch.get() + size);
-  merge_sort(values, size, scratch.get(), kernel);
+  Memory_Arrays memory;
+  merge_sort(values, size, scratch.get(), kernel, memory);
 }
 
 void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
                      const Merge_Kernel &kernel) {
   if (count >= 2) {
-    merge_sort(values, static_cast<std::size_t>(count), scratch, kernel);
-  }
-}
-
-void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
-                     const Merge_Kernel &kernel, Sort_Storage &storage) {
-  if (count >= 2) {
-    merge_sort_spilled(values, static_cast<std::size_t>(count), scratch, kernel,
-                       storage);
+    Memory_Arrays memory;
+    merge_sort(values, static_cast<std::size_t>(count), scratch, kernel,
+               memory);
   }
 }
 

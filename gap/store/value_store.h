@@ -7,19 +7,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "gap/base.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/platform/spill_file.h"
-#include "gap/sort/sort_storage.h"
 
 namespace gap::detail {
 
-// The bytes a run may still take in memory, asked once the count is known:
-// memory_budget() in the programs; tests pass their own to make a run
-// spill. std::nullopt: no bound.
+// The bytes a run may still take in memory: memory_budget() in the
+// programs; tests pass their own to make a run spill. std::nullopt: no
+// bound.
 using Budget_Function = std::optional<std::uint64_t> (*)() noexcept;
 
 // A run holds each value twice: as read, and in the sort's scratch.
@@ -31,44 +32,90 @@ inline constexpr std::uint64_t bytes_per_value = 2 * sizeof(Value);
 // budget so that a run spills before it takes the last of its memory.
 inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 
-// The values of a run, appended in file order, then the sort's scratch.
+// A run's memory grows in steps of at most a MiB of values (and as much
+// scratch), and the budget is asked again once it has grown by an eighth of
+// the room the last ask left beyond what the run still needs: runs that
+// start together in one memory group then see each other's growth before
+// 8 of them can take that room, and memory comes in no leap another run
+// could not see. A lone run far from its limit asks once; one of 10^7
+// values alone in a 150 MB group 5 times, at 0.15 ms an ask.
+inline constexpr std::size_t budget_step_values =
+    (std::size_t{1} << 20) / sizeof(Value);
+inline constexpr std::uint64_t runs_seen_at_once = 8;
+
+// `count` values left uninitialised, as make_unique_for_overwrite (which
+// GCC 10 lacks) leaves them: whoever asks writes them before reading.
+// Throws std::bad_alloc.
+inline std::unique_ptr<Value[]> uninitialised_values(std::size_t count) {
+  return std::unique_ptr<Value[]>(new Value[count]);
+}
+
+// Whether `bytes` more fit what `budget` leaves, with budget_margin.
+inline bool fits_budget(std::uint64_t bytes,
+                        std::optional<std::uint64_t> budget) {
+  return !budget || bytes + budget_margin <= *budget;
+}
+
+// Where `bytes` more fit `budget`: how many values, with their scratch, a
+// run may add before it asks again.
+inline std::size_t values_until_next_ask(std::uint64_t bytes,
+                                         std::optional<std::uint64_t> budget) {
+  if (!budget) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  const std::uint64_t room = *budget - budget_margin - bytes;
+  return std::max(
+      budget_step_values,
+      static_cast<std::size_t>(room / runs_seen_at_once / bytes_per_value));
+}
+
+// The values of a run, appended in file order, and the sort's scratch.
 // In memory they grow by doubling and are backed with memory (huge pages
-// where the system has them) ahead of the writes; once they would not fit
-// the budget, or memory is refused, they move to a temporary file, whose
-// space is reserved a step ahead of the writes. Either way a write the
-// store has made room for cannot fail. Move-only; never throws.
-class Value_Store final : public Sort_Storage {
+// where the system has them) ahead of the writes, the scratch in step with
+// them; the budget is asked again at each step, so that runs sharing a
+// memory group see what the others took. Once the rest would not fit, or
+// memory is refused, they move to a temporary file, which the values reach
+// through a write buffer of a fixed size: memory then holds no more than
+// that buffer.
+// Move-only; never throws.
+class Value_Store {
 public:
-  Value_Store() = default;
+  explicit Value_Store(Budget_Function ask) : budget_(ask) {}
   ~Value_Store() = default;
   Value_Store(Value_Store &&other) noexcept;
   Value_Store &operator=(Value_Store &&other) noexcept;
   Value_Store(const Value_Store &) = delete;
   Value_Store &operator=(const Value_Store &) = delete;
 
+  [[nodiscard]] Count size() const {
+    return static_cast<Count>(flushed_ +
+                              static_cast<std::size_t>(end_ - begin_));
+  }
+
+  // In memory: the values (and after finish, scratch()). Spilled: the
+  // values not yet written to the file.
   [[nodiscard]] Value *data() const { return begin_; }
-  [[nodiscard]] Count size() const { return static_cast<Count>(end_ - begin_); }
   [[nodiscard]] const Value *begin() const { return begin_; }
   [[nodiscard]] const Value *end() const { return end_; }
 
   // Whether the values live in the temporary file.
   [[nodiscard]] bool spilled() const { return file_.is_open(); }
 
-  // Why no temporary file could be had or grown, once make_room or scratch
-  // has failed: an errno.
+  // Why no temporary file could be had or written, once plan, make_room or
+  // finish has failed: an errno, or memory_backed_folder.
   [[nodiscard]] int spill_error() const { return spill_error_; }
 
   // Plans for `count` values (at least 1), of which the input can hold at
-  // most `likely`: they are reserved in memory, or in the temporary file
-  // where `likely` values and their scratch, with budget_margin, exceed
-  // `budget`. A reservation memory refuses is no fault yet: the values grow
-  // as they arrive. False, with spill_error, when the file that was to
-  // hold them could not be had.
-  bool plan(Count count, Count likely, std::optional<std::uint64_t> budget);
+  // most `likely`: they are reserved in memory, or go to the temporary file
+  // where `likely` values and their scratch do not fit the budget. A
+  // reservation memory refuses is no fault yet: the values grow as they
+  // arrive. False, with spill_error, when the file that was to hold them
+  // could not be had.
+  bool plan(Count count, Count likely);
 
-  // Room for `more` values past size() (no more than the count), backed:
-  // append may then write them. False, with spill_error, when neither
-  // memory nor the temporary file holds them.
+  // Room for `more` values past size() (no more than the count): append
+  // may then write them. False, with spill_error, when neither memory nor
+  // the temporary file holds them.
   bool make_room(std::size_t more);
 
   // Appends values that make_room has made room for.
@@ -77,35 +124,43 @@ public:
     end_ = std::copy(first, first + count, end_);
   }
 
-  // Room for the sort's scratch, size() values, once every value is in;
-  // nullptr, with spill_error, when neither memory nor the temporary file
-  // holds it. The values may move.
-  Value *scratch();
+  // Once every value is in. In memory the scratch is had already, grown
+  // with the values; spilled, the last values are written to the file, and
+  // the scratch follows them there. False, with spill_error, when the file
+  // fails.
+  bool finish();
 
-  // Once spilled: the values whose sort, with its scratch, the budget
-  // holds, and advice on the file's pages (spill_file.h).
-  [[nodiscard]] std::size_t held() const override;
-  std::size_t copy(const Value *from, std::size_t count, Value *to) override;
-  void discard(const Value *first, std::size_t count) override;
-  void written(const Value *first, std::size_t count) override;
-  void stream(const Value *first, std::size_t count, bool once) override;
+  // In memory, once finished: room for size() values apart from data().
+  [[nodiscard]] Value *scratch() const { return scratch_memory_.get(); }
+
+  // Spilled, once finished: the file, its values from offset 0 and the
+  // index of the scratch's first value.
+  [[nodiscard]] Spill_File &file() { return file_; }
+  [[nodiscard]] std::size_t scratch_index() const;
+
+  [[nodiscard]] Budget_Function budget() const { return budget_; }
+
+  // The values [first, first + to.size()), in memory or read from the file:
+  // false, with spill_error, when the file fails.
+  bool read(std::size_t first, std::span<Value> to);
 
 private:
-  [[nodiscard]] bool fits_in_memory(std::size_t values) const;
+  bool fits_in_memory(std::size_t values, std::size_t held);
   void grow_in_memory(std::size_t capacity);
-  bool spill(std::size_t needed);
-  bool reserve_in_file(std::size_t bytes);
-  void rebase(Value *begin);
-  [[nodiscard]] std::size_t offset_of(const Value *value) const;
+  bool spill();
+  bool flush();
 
+  Budget_Function budget_;
   Value *begin_ = nullptr;
   Value *end_ = nullptr;
   std::size_t capacity_ = 0; // values held before the storage must grow
   std::size_t count_ = 0;    // the most values there can be
-  std::optional<std::uint64_t> budget_;
+  std::size_t flushed_ = 0;  // spilled: the values written to the file
+  std::size_t next_ask_ = 0; // in memory: values held at the next budget ask
   std::unique_ptr<Value[]> memory_;
   std::unique_ptr<Value[]> scratch_memory_;
   Page_Backing backing_;
+  Page_Backing scratch_backing_;
   Spill_File file_;
   int spill_error_ = 0;
 };

@@ -27,6 +27,10 @@ struct Found_Parts {
     return std::to_string(error.found);
   }
   [[nodiscard]] std::string reason() const {
+    if (error.os_error == memory_backed_folder) {
+      return "TMPDIR (else /tmp) is held in memory, and /var/tmp is no "
+             "folder on disk";
+    }
     return std::strerror(error.os_error);
   }
 };

@@ -23,7 +23,9 @@
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
+#include "gap/run.h"
 #include "tests/read/block_of.h"
+#include "tests/read/reading.h"
 
 namespace {
 
@@ -250,8 +252,7 @@ void check_other_reading(std::string_view bytes, std::size_t block_bytes,
                          gap::detail::Plain_Run_Function runs,
                          const Expected &expected) {
   gap::detail::Memory_Source source(bytes);
-  const gap::detail::Read_Result read =
-      gap::detail::read_values(source, block_bytes, runs);
+  const Reading read = read_all(source, block_bytes, runs);
   check_error(read.error, expected.error);
   check(expected.error.fault != Fault::none ||
             std::ranges::equal(read.values, expected.values),
@@ -293,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   const std::size_t other_block_bytes = size % 128 + 1;
   check_other_readings(bytes, other_block_bytes, expected);
   gap::detail::Memory_Source source(bytes);
-  gap::detail::Read_Result read = gap::detail::read_values(source, block_bytes);
+  Reading read = read_all(source, block_bytes);
   check_error(read.error, expected.error);
   if (expected.error.fault != Fault::none) {
     return 0;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,16 @@ const std::string other_mounts =
 
 std::string bytes(std::uint64_t value) { return std::to_string(value) + "\n"; }
 
+// memory.stat's lines, "KEY BYTES", in the order given.
+std::string
+stat(std::initializer_list<std::pair<const char *, std::uint64_t>> fields) {
+  std::string text;
+  for (const auto &[key, value] : fields) {
+    text += std::string(key) + ' ' + bytes(value);
+  }
+  return text;
+}
+
 struct Row {
   const char *name;
   Files files; // under the root; /proc/meminfo is added unless named
@@ -62,16 +74,30 @@ std::vector<Row> trees() {
        {{"/proc/self/cgroup", "0::/user.slice\n"},
         {"/proc/self/mountinfo", other_mounts + v2_mount}},
        system_bytes},
-      {"v2 limit less usage, inactive cache given back",
+      {"v2 limit less usage, clean cache of both lists given back",
        {{"/proc/self/cgroup", "0::/ci/job\n"},
         {"/proc/self/mountinfo", other_mounts + v2_mount},
         {v2 + "ci/job/memory.max", bytes(40 * MiB)},
         {v2 + "ci/job/memory.high", "max\n"},
         {v2 + "ci/job/memory.current", bytes(30 * MiB)},
-        {v2 + "ci/job/memory.stat",
-         "anon 1234\nfile " + std::to_string(12 * MiB) + "\ninactive_file " +
-             std::to_string(8 * MiB) + "\nactive_file 4\n"}},
-       18 * MiB},
+        {v2 + "ci/job/memory.stat", stat({{"anon", 1234},
+                                          {"file", 20 * MiB},
+                                          {"active_file", 9 * MiB},
+                                          {"inactive_file", 6 * MiB},
+                                          {"shmem", 5 * MiB},
+                                          {"file_dirty", 2 * MiB},
+                                          {"file_writeback", 1 * MiB}})}},
+       22 * MiB},
+      {"v2 dirty and write-back beyond the lists give back nothing",
+       {{"/proc/self/cgroup", "0::/job\n"},
+        {"/proc/self/mountinfo", v2_mount},
+        {v2 + "job/memory.max", bytes(50 * MiB)},
+        {v2 + "job/memory.current", bytes(30 * MiB)},
+        {v2 + "job/memory.stat", stat({{"active_file", 2 * MiB},
+                                       {"inactive_file", 2 * MiB},
+                                       {"file_dirty", 3 * MiB},
+                                       {"file_writeback", 2 * MiB}})}},
+       20 * MiB},
       {"v2 memory.high below memory.max",
        {{"/proc/self/cgroup", "0::/job\n"},
         {"/proc/self/mountinfo", v2_mount},
@@ -89,13 +115,13 @@ std::vector<Row> trees() {
         {v2 + "pod/box/run/memory.max", bytes(200 * MiB)},
         {v2 + "pod/box/run/memory.current", bytes(1 * MiB)}},
        24 * MiB},
-      {"v2 without inactive_file gives back all file cache",
+      {"v2 without the file lists gives back nothing",
        {{"/proc/self/cgroup", "0::/job\n"},
         {"/proc/self/mountinfo", v2_mount},
         {v2 + "job/memory.max", bytes(50 * MiB)},
         {v2 + "job/memory.current", bytes(30 * MiB)},
-        {v2 + "job/memory.stat", "file " + std::to_string(20 * MiB) + "\n"}},
-       40 * MiB},
+        {v2 + "job/memory.stat", stat({{"file", 20 * MiB}})}},
+       20 * MiB},
       {"v2 group over its limit leaves nothing",
        {{"/proc/self/cgroup", "0::/job\n"},
         {"/proc/self/mountinfo", v2_mount},
@@ -108,24 +134,43 @@ std::vector<Row> trees() {
         {v2 + "job/memory.max", bytes(50 * MiB)},
         {v2 + "job/memory.current", "garbage\n"}},
        50 * MiB},
-      {"v1 limit less usage, total inactive cache given back",
+      {"v1 limit less usage, total clean cache of both lists given back",
        {{"/proc/self/cgroup", "5:cpu:/\n4:memory:/ci/job\n0::/\n"},
         {"/proc/self/mountinfo", other_mounts + v1_mount + v2_mount},
         {v1 + "memory.limit_in_bytes", no_limit},
         {v1 + "memory.usage_in_bytes", bytes(3000 * MiB)},
         {v1 + "ci/memory.limit_in_bytes", no_limit},
         {v1 + "ci/job/memory.limit_in_bytes", bytes(40 * MiB)},
-        {v1 + "ci/job/memory.usage_in_bytes", bytes(20 * MiB)},
-        {v1 + "ci/job/memory.stat",
-         "cache 99\ninactive_file 1\ntotal_cache " + std::to_string(12 * MiB) +
-             "\ntotal_inactive_file " + std::to_string(10 * MiB) + "\n"}},
-       30 * MiB},
+        {v1 + "ci/job/memory.usage_in_bytes", bytes(30 * MiB)},
+        {v1 + "ci/job/memory.stat", stat({{"cache", 99},
+                                          {"active_file", 1},
+                                          {"inactive_file", 1},
+                                          {"dirty", 0},
+                                          {"writeback", 0},
+                                          {"total_cache", 16 * MiB},
+                                          {"total_active_file", 8 * MiB},
+                                          {"total_inactive_file", 6 * MiB},
+                                          {"total_dirty", 3 * MiB},
+                                          {"total_writeback", 1 * MiB}})}},
+       20 * MiB},
+      {"v1 without total_dirty gives back the inactive list alone",
+       {{"/proc/self/cgroup", "4:memory:/job\n"},
+        {"/proc/self/mountinfo", v1_mount},
+        {v1 + "job/memory.limit_in_bytes", bytes(40 * MiB)},
+        {v1 + "job/memory.usage_in_bytes", bytes(30 * MiB)},
+        {v1 + "job/memory.stat", stat({{"total_active_file", 8 * MiB},
+                                       {"total_inactive_file", 6 * MiB},
+                                       {"total_writeback", 0}})}},
+       16 * MiB},
       {"v1 ancestor tighter, cache larger than usage",
        {{"/proc/self/cgroup", "4:memory:/a/b\n"},
         {"/proc/self/mountinfo", v1_mount},
         {v1 + "a/memory.limit_in_bytes", bytes(30 * MiB)},
         {v1 + "a/memory.usage_in_bytes", bytes(5 * MiB)},
-        {v1 + "a/memory.stat", "total_cache " + std::to_string(6 * MiB)},
+        {v1 + "a/memory.stat", stat({{"total_active_file", 4 * MiB},
+                                     {"total_inactive_file", 2 * MiB},
+                                     {"total_dirty", 0},
+                                     {"total_writeback", 0}})},
         {v1 + "a/b/memory.limit_in_bytes", bytes(300 * MiB)}},
        30 * MiB},
       {"v1 no limit anywhere",

@@ -18,6 +18,7 @@
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
 #include "tests/read/long_tokens.h"
+#include "tests/read/reading.h"
 
 namespace {
 
@@ -269,16 +270,12 @@ TEST_P(RunReader, ReadsAsTheTokenByTokenPathDoes) {
     for (const std::string *input : {&text, &good_text}) {
       gap::detail::Memory_Source by_runs(*input);
       gap::detail::Memory_Source by_tokens(*input);
-      const gap::detail::Read_Result runs =
-          gap::detail::read_values(by_runs, block, code().read);
-      const gap::detail::Read_Result tokens =
-          gap::detail::read_values(by_tokens, block, nullptr);
+      const Reading runs = read_all(by_runs, block, code().read);
+      const Reading tokens = read_all(by_tokens, block, nullptr);
       EXPECT_EQ(runs.error.fault, tokens.error.fault);
       EXPECT_EQ(runs.error.line, tokens.error.line);
       EXPECT_EQ(runs.error.token, tokens.error.token);
-      EXPECT_EQ(
-          std::vector<gap::Value>(runs.values.begin(), runs.values.end()),
-          std::vector<gap::Value>(tokens.values.begin(), tokens.values.end()));
+      EXPECT_EQ(runs.read(), tokens.read());
     }
   }
 }
@@ -293,12 +290,10 @@ TEST_P(RunReader, ReadsLongTokensAsTheirValues) {
       SCOPED_TRACE(std::string(token.text) + ", blocks of " +
                    std::to_string(block));
       gap::detail::Memory_Source source(text);
-      const gap::detail::Read_Result read =
-          gap::detail::read_values(source, block, code().read);
+      const Reading read = read_all(source, block, code().read);
       if (token.value) {
         EXPECT_EQ(read.error.fault, gap::Fault::none);
-        EXPECT_EQ(std::vector<Value>(read.values.begin(), read.values.end()),
-                  (Values{7, *token.value, 9}));
+        EXPECT_EQ(read.read(), (Values{7, *token.value, 9}));
       } else {
         EXPECT_EQ(read.error.fault, gap::Fault::value_out_of_range);
         EXPECT_EQ(read.error.token, token.text);

@@ -24,7 +24,9 @@
 #include "gap/gap.h"
 #include "gap/read/file_source.h"
 #include "gap/read/value_reader.h"
+#include "gap/run.h"
 #include "gap/text/diagnostic.h"
+#include "tests/read/reading.h"
 
 namespace {
 
@@ -168,7 +170,7 @@ void expect_row(const gap::Outcome &outcome, const Row &row) {
   }
 }
 
-gap::Outcome sort_if_read(gap::detail::Read_Result read) {
+gap::Outcome sort_if_read(Reading read) {
   if (read.error.fault != Fault::none) {
     return {0, read.error};
   }
@@ -177,7 +179,7 @@ gap::Outcome sort_if_read(gap::detail::Read_Result read) {
 
 gap::Outcome from_memory(const std::string &content, std::size_t block_bytes) {
   gap::detail::Memory_Source source(content);
-  return sort_if_read(gap::detail::read_values(source, block_bytes));
+  return sort_if_read(read_all(source, block_bytes));
 }
 
 // Serves its bytes, then fails as a broken disk would instead of ending.
@@ -260,7 +262,7 @@ TEST(ValueReader, StopsRightAfterTheLastValueAcrossABlockBoundary) {
     const std::size_t boundary = content.find('|');
     content.erase(boundary, 1);
     Failing_Source source(content);
-    expect_row(sort_if_read(gap::detail::read_values(source, boundary)), row);
+    expect_row(sort_if_read(read_all(source, boundary)), row);
   }
 }
 
@@ -295,7 +297,7 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
       SCOPED_TRACE(std::string(row.name) + ", blocks of " +
                    std::to_string(block));
       Failing_Source source(row.content);
-      const gap::Error error = gap::detail::read_values(source, block).error;
+      const gap::Error error = read_all(source, block).error;
       EXPECT_EQ(error.fault, row.fault);
       EXPECT_EQ(error.token, row.token);
       EXPECT_EQ(error.token_truncated, !row.token.empty());
@@ -374,7 +376,7 @@ TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
     {
       Byte_At_A_Time_Pipe pipe(row.content, ends);
       ASSERT_EQ(pipe.size_bound(), std::nullopt);
-      outcome = sort_if_read(gap::detail::read_values(pipe, 64));
+      outcome = sort_if_read(read_all(pipe, 64));
     }
     close(ends[0]);
     expect_row(outcome, row);
@@ -427,10 +429,8 @@ std::string read_in_text_mode(const std::string &path) {
   return text;
 }
 
-void expect_same(const gap::detail::Read_Result &got,
-                 const gap::detail::Read_Result &want) {
-  EXPECT_EQ(std::vector<gap::Value>(got.values.begin(), got.values.end()),
-            std::vector<gap::Value>(want.values.begin(), want.values.end()));
+void expect_same(const Reading &got, const Reading &want) {
+  EXPECT_EQ(got.read(), want.read());
   EXPECT_EQ(got.error.fault, want.error.fault);
   EXPECT_EQ(got.error.line, want.error.line);
   EXPECT_EQ(got.error.token, want.error.token);
@@ -476,8 +476,7 @@ TEST_F(ValueFile, ReadsWhatTextModeReads) {
       SCOPED_TRACE("'" + content + "', blocks of " + std::to_string(block));
       gap::detail::File_Source file(path);
       gap::detail::Memory_Source text_mode(text);
-      expect_same(gap::detail::read_values(file, block),
-                  gap::detail::read_values(text_mode, block));
+      expect_same(read_all(file, block), read_all(text_mode, block));
     }
   }
 }

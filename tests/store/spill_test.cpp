@@ -1,7 +1,7 @@
-// Values and the sort's scratch spilled to a temporary file: the same values,
-// order and gaps as in memory, the file's growth as the values arrive, the
-// file never seen in the temporary folder, and the fault when no file can be
-// had or grown.
+// Values and the sort's scratch spilled to a temporary file: the order and
+// gaps of an independent sort, the move to the file as the values arrive,
+// the file never seen in the temporary folder, and the fault when no file
+// can be had or written.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,13 +20,18 @@
 
 #ifdef __linux__
 #include <csignal>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #endif
 
 #include "gap/gap.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
+#include "gap/run.h"
 #include "gap/sort/kernel.h"
+#include "gap/store/spilled_sort.h"
 #include "gap/store/value_store.h"
 #include "gap/text/diagnostic.h"
 
@@ -60,8 +66,43 @@ std::string value_file(const Values &values) {
   return text;
 }
 
-Values as_vector(const gap::detail::Value_Store &store) {
-  return {store.begin(), store.end()};
+// Every value of `store`, in memory or read back from its file.
+Values as_vector(gap::detail::Value_Store &store) {
+  Values values(static_cast<std::size_t>(store.size()));
+  EXPECT_TRUE(store.read(0, values));
+  return values;
+}
+
+// The gap as a reader of the design would find it, apart from the code
+// under test: sort with the standard library, scan neighbours in 64 bits.
+std::int64_t oracle_gap(Values values) {
+  std::sort(values.begin(), values.end());
+  std::int64_t best = INT64_MAX;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    best = std::min(best, std::int64_t{values[i]} - values[i - 1]);
+  }
+  return best;
+}
+
+Values narrow_values(std::size_t count, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<Value> few(-50, 50);
+  Values values(count);
+  std::generate(values.begin(), values.end(), [&] { return few(random); });
+  return values;
+}
+
+// Distinct multiples of 3, shuffled, but for one value 1 above its
+// predecessor in sorted order: the gap, at sorted place 262144, where the
+// scan's first buffer ends, so that it is the pair across two buffers.
+Values spread_values(std::size_t count, std::uint32_t seed) {
+  Values values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = static_cast<Value>(3 * i) - 1500000000;
+  }
+  values[262144] -= 2;
+  std::shuffle(values.begin(), values.end(), std::mt19937(seed));
+  return values;
 }
 
 // A pipe's bytes: no size is known ahead, so the values grow as they come.
@@ -145,40 +186,79 @@ private:
   std::optional<std::string> old_;
 };
 
-// Through D's own path, a file read, sorted and scanned: the gaps of files
-// spilled from the count on are those found in memory, for files around the
-// sizes where the file's reservations and mapping grow.
-TEST_F(Spill, GivesTheGapsFoundInMemory) {
+// Through D's pieces, a file read into a store with no memory to spare, so
+// that it spills from the count on: the store says it went to the file, and
+// the gap and the order are those of an independent sort. The sizes take
+// in the write buffer's edges (262144 values), calls sorted whole in the
+// merge buffers (up to 393216) and calls merged through them, runs of
+// equal values across the buffers' edges, and the whole 32-bit range; and
+// with a few megabytes to spare, the halves of a million values loaded
+// into memory of their own, a step at a time, sorted there and written
+// back.
+TEST_F(Spill, SortsAsAnIndependentSortDoes) {
   struct Row {
     const char *name;
-    std::string content;
+    Values values;
+    gap::detail::Budget_Function budget = no_memory;
   };
   const std::vector<Row> table = {
-      {"count of two", "2 7 3"},
-      {"equal values", "4 9 -2 9 30"},
-      {"full range", "3 -2147483648 0 2147483647"},
-      {"huge count over a tiny file", "2000000000 1 2 3"},
-      {"past one reservation", value_file(random_values(1100000, 1))},
-      {"past several", value_file(random_values(3000000, 2))},
+      {"count of two", {7, 3}},
+      {"equal values", {9, -2, 9, 30}},
+      {"full range", {-2147483648, 0, 2147483647}},
+      {"one past the write buffer", random_values(262145, 1)},
+      {"sorted whole in the buffers", spread_values(393216, 2)},
+      {"merged through the buffers", spread_values(1000003, 3)},
+      {"runs of equal values", narrow_values(900001, 4)},
+      {"halves loaded into memory", spread_values(1000003, 5), a_few_megabytes},
   };
   for (const Row &row : table) {
     SCOPED_TRACE(row.name);
-    const std::string path = write(row.content);
-    const gap::Outcome in_memory = gap::detail::find_gap(path, unbounded);
-    const gap::Outcome spilled = gap::detail::find_gap(path, no_memory);
-    EXPECT_EQ(spilled.error.fault, in_memory.error.fault);
-    EXPECT_EQ(spilled.error.found, in_memory.error.found);
-    EXPECT_EQ(spilled.gap, in_memory.gap);
+    const std::string text = value_file(row.values);
+    gap::detail::Memory_Source source(text);
+    gap::detail::Value_Store store(row.budget);
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    EXPECT_TRUE(store.spilled());
+    const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(std::int64_t{outcome.gap}, oracle_gap(row.values));
+    Values sorted = row.values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(as_vector(store), sorted);
+  }
+  EXPECT_TRUE(temporary_folder_is_empty());
+}
+
+// D's own path, spilled: a gap as in memory, a missing value as in memory,
+// the file gone once the run is over.
+TEST_F(Spill, FindsTheGapThroughD) {
+  struct Row {
+    const char *name;
+    std::string content;
+    Fault fault;
+    std::int64_t found;
+    gap::Gap gap;
+  };
+  const std::vector<Row> table = {
+      {"a gap", "4 -7 3 -2 10", Fault::none, 0, 5},
+      {"huge count over a tiny file", "2000000000 1 2 3", Fault::too_few_values,
+       3, 0},
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    const gap::Outcome outcome =
+        gap::detail::find_gap(write(row.content), no_memory);
+    EXPECT_EQ(outcome.error.fault, row.fault);
+    EXPECT_EQ(outcome.error.found, row.found);
+    EXPECT_EQ(outcome.gap, row.gap);
     EXPECT_TRUE(temporary_folder_is_empty());
   }
 }
 
-// Every kernel this processor runs sorts spilled values with the scratch
-// beside them in the file, as std::sort orders them, with the file told of
-// every call (no memory holds any): its copies in the system and its pages
-// dropped as dead, the halves starting inside pages; and while the file is
-// open, it is nowhere to be seen in the temporary folder (on Windows, where
-// an open file has a name, only once it is closed).
+// Every kernel this processor runs sorts spilled values in the file, as
+// std::sort orders them, the calls too large for the merge buffers merged
+// through them; and while the file is open, it is nowhere to be seen in the
+// temporary folder (on Windows, where an open file has a name, only once it
+// is closed).
 TEST_F(Spill, EveryKernelSortsTheSpilledValues) {
   const Values values = random_values(700000, 3);
   Values sorted = values;
@@ -193,17 +273,15 @@ TEST_F(Spill, EveryKernelSortsTheSpilledValues) {
   for (const gap::detail::Merge_Kernel &kernel : kernels) {
     SCOPED_TRACE(kernel.name);
     gap::detail::Memory_Source source(text);
-    gap::detail::Read_Result read =
-        gap::detail::read_values(source, gap::detail::default_block_bytes,
-                                 gap::detail::fastest_run_reader(), no_memory);
-    ASSERT_EQ(read.error.fault, Fault::none);
-    ASSERT_TRUE(read.values.spilled());
-    EXPECT_EQ(as_vector(read.values), values);
-    Value *const scratch = read.values.scratch();
-    ASSERT_NE(scratch, nullptr);
-    gap::detail::merge_sort_with(read.values.data(), read.values.size(),
-                                 scratch, kernel, read.values);
-    EXPECT_EQ(as_vector(read.values), sorted);
+    gap::detail::Value_Store store(no_memory);
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    ASSERT_TRUE(store.spilled());
+    EXPECT_EQ(as_vector(store), values);
+    ASSERT_TRUE(store.finish());
+    gap::Gap gap = 0;
+    ASSERT_EQ(gap::detail::sort_spilled(store, kernel, gap), 0);
+    EXPECT_EQ(as_vector(store), sorted);
+    EXPECT_EQ(std::int64_t{gap}, oracle_gap(values));
 #ifndef _WIN32
     EXPECT_TRUE(temporary_folder_is_empty());
 #endif
@@ -223,12 +301,10 @@ TEST_F(Spill, MovesToTheFileAsThePipesValuesGrow) {
   };
   for (const Row &row : {Row{unbounded, false}, Row{a_few_megabytes, true}}) {
     Unsized_Source source(text);
-    gap::detail::Read_Result read =
-        gap::detail::read_values(source, gap::detail::default_block_bytes,
-                                 gap::detail::fastest_run_reader(), row.budget);
-    ASSERT_EQ(read.error.fault, Fault::none);
-    EXPECT_EQ(read.values.spilled(), row.spilled);
-    EXPECT_EQ(as_vector(read.values), values);
+    gap::detail::Value_Store store(row.budget);
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    EXPECT_EQ(store.spilled(), row.spilled);
+    EXPECT_EQ(as_vector(store), values);
   }
   EXPECT_TRUE(temporary_folder_is_empty());
 }
@@ -247,12 +323,74 @@ TEST_F(Spill, MissingTemporaryFolderIsTheFault) {
                 std::string(std::strerror(ENOENT)));
 }
 
+// A full file system (the one tests/full_folder.sh mounts, under Wine on
+// Windows) refuses the file's first write: the run ends with the fault and
+// the system's reason, the count, and nothing left in the folder, for a
+// file whose values fit the write buffer and one whose values overflow it.
+TEST_F(Spill, FullFolderIsTheFault) {
+  const char *const full = std::getenv("GAPFIND_TEST_FULL_FOLDER");
+  if (full == nullptr) {
+    GTEST_SKIP() << "no full file system given (ctest's spill_full_folder "
+                    "gives one)";
+  }
+  const std::filesystem::path folder(full);
+  point_at(folder);
+  const auto before = std::distance(std::filesystem::directory_iterator(folder),
+                                    std::filesystem::directory_iterator());
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{2000000}}) {
+    SCOPED_TRACE(count);
+    const gap::Outcome outcome = gap::detail::find_gap(
+        write(value_file(random_values(count, 6))), no_memory);
+    EXPECT_EQ(outcome.error.fault, Fault::no_temporary_file);
+    EXPECT_EQ(outcome.error.os_error, ENOSPC);
+    EXPECT_EQ(outcome.error.expected, static_cast<std::int64_t>(count));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              before);
+  }
+}
+
 #ifdef __linux__
+// A temporary folder held in memory is passed over for /var/tmp: here
+// TMPDIR names a file on a tmpfs, which no temporary file could be made in,
+// yet the run spills and gives its gap. And where /var/tmp is held in
+// memory too, the message says that no folder on disk was to be had.
+TEST_F(Spill, PassesOverAFolderHeldInMemory) {
+  struct statfs shm {};
+  struct statfs var_tmp {};
+  if (statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC ||
+      statfs("/var/tmp", &var_tmp) != 0 || var_tmp.f_type == TMPFS_MAGIC) {
+    GTEST_SKIP() << "no tmpfs at /dev/shm, or /var/tmp held in memory";
+  }
+  const std::filesystem::path in_memory =
+      "/dev/shm/gapfind-spill-test-" + std::to_string(getpid());
+  std::ofstream(in_memory).put('x');
+  point_at(in_memory);
+  gap::detail::Memory_Source source("4 -7 3 -2 10");
+  gap::detail::Value_Store store(no_memory);
+  EXPECT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+  EXPECT_TRUE(store.spilled());
+  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
+  std::filesystem::remove(in_memory);
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.gap, 5U);
+
+  gap::Error error;
+  error.fault = Fault::no_temporary_file;
+  error.expected = 4;
+  error.os_error = gap::memory_backed_folder;
+  EXPECT_EQ(gap::describe(error, "v"),
+            "v: out of memory for 4 values, and no temporary file: TMPDIR "
+            "(else /tmp) is held in memory, and /var/tmp is no folder on "
+            "disk");
+}
+
 // A file that cannot grow (here by the file size limit, as a full disk
-// refuses it) fails the run where the reservation is refused, as a fault
-// and not a SIGBUS on a write past the space the file has: at the first
-// reservation, at a later one while the values arrive, or at the sort's
-// scratch.
+// refuses it) fails the run at the write refused, as a fault and not a
+// signal, though the process started with SIGXFSZ's default (which ends
+// it): at the first write, at a later one while the values arrive, at the
+// sort's copy to its scratch, or at a merge's write once the copies share
+// the values' blocks.
 TEST_F(Spill, FileThatCannotGrowIsTheFault) {
   struct Row {
     const char *name;
@@ -260,13 +398,13 @@ TEST_F(Spill, FileThatCannotGrowIsTheFault) {
     std::size_t values;
   };
   const std::vector<Row> table = {
-      {"first reservation", 4096, 1000},
+      {"first write", 1024, 1000},
       {"a later one", 6 << 20, 2000000},
       {"the scratch", 6 << 20, 1000000},
   };
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_DFL);
   for (const Row &row : table) {
     SCOPED_TRACE(row.name);
     const std::string path = write(value_file(random_values(row.values, 5)));
