@@ -104,13 +104,18 @@ if(NOT UNINSTALL)
 endif()
 # BUILDING.md's uninstall line, on this install's list of files.
 set(manifest "${BUILD}/install_manifest_Unspecified.txt")
+# The prefix stands for ~/.local, which the line leaves, empty: it removes
+# folders below the prefix alone, never the prefix or what holds it.
 execute_process(COMMAND sh -c [[
 xargs -d '\n' rm -f < "$1" &&
   xargs -d '\n' dirname < "$1" | sort -u |
-  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty
-]] sh "${manifest}" RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR EXISTS "${PREFIX}")
+  xargs -d '\n' realpath -s --relative-to "$2" |
+  (cd "$2" && xargs -d '\n' rmdir -p --ignore-fail-on-non-empty)
+]] sh "${manifest}" "${PREFIX}" RESULT_VARIABLE status)
+file(GLOB left LIST_DIRECTORIES true "${PREFIX}/*")
+if(NOT status EQUAL 0 OR NOT IS_DIRECTORY "${PREFIX}" OR left)
   file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
   message(FATAL_ERROR "the uninstall line gave status ${status} and left "
     "${PREFIX} [${left}]")
 endif()
+file(REMOVE_RECURSE "${PREFIX}")
