@@ -73,8 +73,8 @@ Values as_vector(gap::detail::Value_Store &store) {
   return values;
 }
 
-// The gap as a reader of the design would find it, apart from the code
-// under test: sort with the standard library, scan neighbours in 64 bits.
+// The gap found apart from the code under test, as a reader of the file
+// would find it: sort with the standard library, scan neighbours in 64 bits.
 std::int64_t oracle_gap(Values values) {
   std::sort(values.begin(), values.end());
   std::int64_t best = INT64_MAX;
