@@ -31,17 +31,20 @@ public:
   Run_Reader(std::size_t first, std::size_t count, Value *buffer)
       : next_(first), left_(count), buffer_(buffer) {}
 
-  // Refills the buffer once it is used up: 0, or the file's errno. at()
-  // == end() after it only where the run is over.
-  int refill(Spill_File &file) {
+  // Whether the buffer holds a value to take, refilling it from the file
+  // once it is used up: false once the run is over, or with `error` set to
+  // the file's errno where the read fails.
+  bool ready(Spill_File &file, int &error) {
+    if (at_ != end_) {
+      return true;
+    }
     const std::size_t count = std::min(left_, buffer_values);
-    const int error =
-        file.read(next_ * sizeof(Value), buffer_, count * sizeof(Value));
+    error = file.read(next_ * sizeof(Value), buffer_, count * sizeof(Value));
     next_ += count;
     left_ -= count;
     at_ = buffer_;
     end_ = buffer_ + count;
-    return error;
+    return error == 0 && count > 0;
   }
 
   const Value *&at() { return at_; }
@@ -204,16 +207,11 @@ void File_Arrays::write_out(std::size_t out, std::size_t &written,
 // reason it is.
 bool File_Arrays::merge_buffers(Run_Reader &left, Run_Reader &right,
                                 Value *&out) {
+  if (!left.ready(file_, error_) || !right.ready(file_, error_)) {
+    return false;
+  }
   const Value *&l = left.at();
   const Value *&r = right.at();
-  if (l == left.end() &&
-      ((error_ = left.refill(file_)) != 0 || l == left.end())) {
-    return false;
-  }
-  if (r == right.end() &&
-      ((error_ = right.refill(file_)) != 0 || r == right.end())) {
-    return false;
-  }
   Value *const out_end = buffers_ + 3 * buffer_values;
   const auto steps = static_cast<std::size_t>(
       std::min({left.end() - l, right.end() - r, out_end - out}));
@@ -248,12 +246,8 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
   }
   // One run is over; the other's rest follows in order.
   for (Run_Reader *rest : {&lefts, &rights}) {
-    while (error_ == 0) {
+    while (error_ == 0 && rest->ready(file_, error_)) {
       const Value *&from = rest->at();
-      if (from == rest->end() &&
-          ((error_ = rest->refill(file_)) != 0 || from == rest->end())) {
-        break;
-      }
       const auto step =
           static_cast<std::size_t>(std::min(rest->end() - from, out_end - at));
       at = std::copy(from, from + step, at);
