@@ -437,16 +437,19 @@ case_limit_lowered() {
 
 # make_thin_volume POINT: ext2 on a loop device over a 2 GB sparse file on
 # a 30 MB tmpfs, mounted at POINT, with a folder spill/: the page cache
-# takes every write, and write-back fails once the tmpfs is full.
+# takes every write, and write-back fails once the tmpfs is full. The
+# tmpfs is detached at once and goes with the loop device, which the
+# unmount of POINT releases.
 make_thin_volume() {
   mkdir -p "$1.back" "$1"
   mount -t tmpfs -o size=30m gapfind-test-thin "$1.back" || return 1
-  mounts+=("$1.back")
-  truncate -s 2G "$1.back/image" &&
+  if truncate -s 2G "$1.back/image" &&
     mkfs.ext2 -q -F "$1.back/image" >/dev/null 2>&1 &&
-    mount -o loop "$1.back/image" "$1" || return 1
-  mounts+=("$1")
-  mkdir "$1/spill"
+    mount -o loop "$1.back/image" "$1"; then
+    mounts+=("$1")
+  fi
+  umount -l "$1.back"
+  mountpoint -q "$1" && mkdir "$1/spill"
 }
 
 # A write the thin volume took fails at write-back: the run says so, and
