@@ -17,6 +17,8 @@
 # - TMPDIR on a thin volume that accepts the writes and fails them on
 #   their way to the disk (ext2 on a loop device over a sparse file on a
 #   small tmpfs), from a file and through a pipe: the one line;
+# - a budget hard to read: no descriptor left for its files (ulimit -n 4),
+#   a cgroup namespace that shows the group as / and the mount above it;
 # - the same input three times in a group that holds it: the input's file
 #   cache, which the kernel drops first, active or not, never moves a run
 #   to the file;
@@ -462,6 +464,16 @@ case_thin_volume() { # PROGRAM SOURCE
   empty "$1, $2: thin volume" "$dir/fs/spill"
 }
 
+# A limit the run must find where its files are hard to read: the one
+# line, or the answer from the spill, never a run killed unbounded.
+case_budget_hidden() { # LABEL STATUS OUT ERR_PATTERN WRAPPER...
+  local dir=$work/budget-${1// /-}
+  mkdir -p "$dir/spill"
+  run gapfind file "$work/values.txt" "$dir/spill" "$dir" "${@:5}"
+  expect "$1" "$2" "$3" "$4"
+  empty "$1" "$dir/spill"
+}
+
 # in_own_group BYTES COMMAND...: runs the command in the background with
 # a group of its own for its runs.
 in_own_group() {
@@ -500,6 +512,20 @@ for combination in "gapfind file" "gapfind_stdin pipe"; do
     skipped "$program, $source: no thin volume (tmpfs, loop devices, mkfs.ext2)"
   fi
 done
+# Descriptors the test inherited are closed first: the input takes the
+# last of the four.
+in_own_group 40000000 case_budget_hidden "ulimit -n 4" 2 "" \
+  "$(spill_line gapfind 'Too many open files')" bash -c \
+  'for fd in /proc/$$/fd/*; do
+     fd=${fd##*/}
+     ((fd <= 2)) || eval "exec $fd>&-"
+   done
+   ulimit -n 4 && exec "$@"' -
+if unshare -C true 2>/dev/null; then
+  in_own_group 40000000 case_budget_hidden "cgroup namespace" 0 3 "" unshare -C
+else
+  skipped "cgroup namespace: unshare -C is refused"
+fi
 in_own_group 40000000 case_file_size_limit
 in_own_group 40000000 case_address_space_limit
 dir=$work/var-tmp
