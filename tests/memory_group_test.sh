@@ -17,6 +17,9 @@
 # - TMPDIR on a thin volume that accepts the writes and fails them on
 #   their way to the disk (ext2 on a loop device over a sparse file on a
 #   small tmpfs), from a file and through a pipe: the one line;
+# - TMPDIR where a file's name cannot be unlinked (bindfs --delete-deny):
+#   the file goes to a disk-backed /var/tmp, or, with /var/tmp on tmpfs,
+#   the one line; no file with values is left;
 # - a budget hard to read: no descriptor left for its files (ulimit -n 4),
 #   a cgroup namespace that shows the group as / and the mount above it;
 # - the same input three times in a group that holds it: the input's file
@@ -464,6 +467,28 @@ case_thin_volume() { # PROGRAM SOURCE
   empty "$1, $2: thin volume" "$dir/fs/spill"
 }
 
+# TMPDIR on bindfs that denies deletes (and has no O_TMPFILE): the file
+# that keeps its name is not used; /var/tmp, mounted in a mount namespace
+# of the run's own, on disk (the answer) or on tmpfs (the one line). Only
+# empty files may stay in TMPDIR.
+case_undeletable() { # disk | tmpfs
+  local dir=$work/undeletable-$1 left
+  mkdir -p "$dir/var-tmp"
+  if [[ $1 == disk ]]; then
+    run gapfind file "$work/values.txt" "$dir/fuse" "$dir" unshare -m sh -c \
+      'mount --bind "$0" /var/tmp && exec "$@"' "$dir/var-tmp"
+    expect "TMPDIR denies deletes, /var/tmp on disk" 0 3 ""
+  else
+    run gapfind file "$work/values.txt" "$dir/fuse" "$dir" unshare -m sh -c \
+      'mount -t tmpfs gapfind-test-tmpfs /var/tmp && exec "$@"' -
+    expect "TMPDIR denies deletes, /var/tmp on tmpfs" 2 "" \
+      "$(spill_line gapfind 'Operation not permitted')"
+  fi
+  left=$(find "$dir/disk" -type f -size +0 | head -1)
+  [[ -z $left ]] || fail "TMPDIR denies deletes, /var/tmp on $1: left $left"
+  empty "TMPDIR denies deletes: /var/tmp on $1" "$dir/var-tmp"
+}
+
 # A limit the run must find where its files are hard to read: the one
 # line, or the answer from the spill, never a run killed unbounded.
 case_budget_hidden() { # LABEL STATUS OUT ERR_PATTERN WRAPPER...
@@ -526,6 +551,20 @@ if unshare -C true 2>/dev/null; then
 else
   skipped "cgroup namespace: unshare -C is refused"
 fi
+for where in disk tmpfs; do
+  dir=$work/undeletable-$where
+  mkdir -p "$dir/disk" "$dir/fuse"
+  if ! command -v bindfs >/dev/null || ! unshare -m true 2>/dev/null; then
+    skipped "TMPDIR denies deletes: no bindfs or mount namespace"
+  elif [[ $where == disk && $(stat -f -c %T "$dir/disk") == tmpfs ]]; then
+    skipped "TMPDIR denies deletes: the test's own folder is on tmpfs"
+  elif bindfs --delete-deny --rename-deny "$dir/disk" "$dir/fuse" 2>/dev/null; then
+    mounts+=("$dir/fuse")
+    in_own_group 40000000 case_undeletable "$where"
+  else
+    skipped "TMPDIR denies deletes: bindfs --delete-deny could not mount"
+  fi
+done
 in_own_group 40000000 case_file_size_limit
 in_own_group 40000000 case_address_space_limit
 dir=$work/var-tmp

@@ -26,6 +26,16 @@ bool is_memory_backed(const struct statfs &info) {
   return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
 }
 
+// /var/tmp, where it is on disk, for a file TMPDIR (else /tmp) could not
+// give: 0, or memory_backed_folder.
+int disk_folder(std::string &folder) {
+  folder = "/var/tmp";
+  struct statfs info {};
+  return statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)
+             ? memory_backed_folder
+             : 0;
+}
+
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless
 // it is held in memory: a spill there takes the very memory it was to
 // spare (in a memory control group, tmpfs pages are charged to the
@@ -41,19 +51,18 @@ int temporary_folder(std::string &folder) {
   if (!is_memory_backed(info)) {
     return 0;
   }
-  folder = "/var/tmp";
-  if (statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)) {
-    return memory_backed_folder;
-  }
-  return 0;
+  return disk_folder(folder);
 }
 
 // A file that nothing else can open: made unnamed where the file system
 // can, otherwise named and unlinked before anything is written to it.
 // Where O_TMPFILE is unknown (kernels before 3.11 open the folder and fail
 // with EISDIR) or unsupported by the file system, the named way is taken;
-// any other error, such as a missing folder, is the folder's.
-int make_unnamed(const std::string &folder, int &error) {
+// any other error, such as a missing folder, is the folder's. A folder
+// that refuses the unlink (a FUSE file system that denies deletes) is not
+// used: the file, still empty, is closed, and `error` is the unlink's
+// errno, with `unlink_refused` set.
+int make_unnamed(const std::string &folder, int &error, bool &unlink_refused) {
   int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (descriptor >= 0) {
@@ -69,7 +78,12 @@ int make_unnamed(const std::string &folder, int &error) {
     error = errno;
     return -1;
   }
-  unlink(name.c_str());
+  if (unlink(name.c_str()) != 0) {
+    error = errno;
+    unlink_refused = true;
+    close(descriptor);
+    return -1;
+  }
   return descriptor;
 }
 
@@ -101,7 +115,8 @@ void Spill_File::release() {
 // A write past RLIMIT_FSIZE raises SIGXFSZ, whose default ends the process
 // without a word; ignored, the write fails with EFBIG, which the run
 // reports. The spill file is the only file the programs write, so the
-// signal is ignored only once one is made.
+// signal is ignored only once one is made. Where TMPDIR (else /tmp) keeps
+// the file's name, /var/tmp is tried, if it is on disk.
 int Spill_File::make() {
   release();
   std::string folder;
@@ -110,7 +125,13 @@ int Spill_File::make() {
     return error;
   }
   std::signal(SIGXFSZ, SIG_IGN);
-  descriptor_ = make_unnamed(folder, error);
+  bool unlink_refused = false;
+  descriptor_ = make_unnamed(folder, error, unlink_refused);
+  std::string next;
+  if (unlink_refused && disk_folder(next) == 0 && next != folder) {
+    unlink_refused = false;
+    descriptor_ = make_unnamed(next, error, unlink_refused);
+  }
   return descriptor_ < 0 ? error : 0;
 }
 
