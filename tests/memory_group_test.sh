@@ -17,6 +17,8 @@
 # - TMPDIR on a thin volume that accepts the writes and fails them on
 #   their way to the disk (ext2 on a loop device over a sparse file on a
 #   small tmpfs), from a file and through a pipe: the one line;
+# - TMPDIR on overlayfs whose upper layer is tmpfs (live systems): held
+#   in memory as tmpfs is, so the file goes to a disk-backed /var/tmp;
 # - TMPDIR where a file's name cannot be unlinked (bindfs --delete-deny):
 #   the file goes to a disk-backed /var/tmp, or, with /var/tmp on tmpfs,
 #   the one line; no file with values is left;
@@ -467,6 +469,17 @@ case_thin_volume() { # PROGRAM SOURCE
   empty "$1, $2: thin volume" "$dir/fs/spill"
 }
 
+# TMPDIR on an overlay whose upper layer, where new files go, is tmpfs:
+# the file goes to /var/tmp, on disk in a mount namespace of the run's own.
+case_overlay_tmpfs() {
+  local dir=$work/overlay
+  run gapfind file "$work/values.txt" "$dir/merged" "$dir" unshare -m sh -c \
+    'mount --bind "$0" /var/tmp && exec "$@"' "$dir/disk"
+  expect "TMPDIR on overlayfs over tmpfs, /var/tmp on disk" 0 3 ""
+  empty "overlayfs over tmpfs: its upper layer" "$dir/tmpfs/upper"
+  empty "overlayfs over tmpfs: /var/tmp on disk" "$dir/disk"
+}
+
 # TMPDIR on bindfs that denies deletes (and has no O_TMPFILE): the file
 # that keeps its name is not used; /var/tmp, mounted in a mount namespace
 # of the run's own, on disk (the answer) or on tmpfs (the one line). Only
@@ -550,6 +563,20 @@ if unshare -C true 2>/dev/null; then
   in_own_group 40000000 case_budget_hidden "cgroup namespace" 0 3 "" unshare -C
 else
   skipped "cgroup namespace: unshare -C is refused"
+fi
+dir=$work/overlay
+mkdir -p "$dir/lower" "$dir/tmpfs" "$dir/merged" "$dir/disk"
+if [[ $(stat -f -c %T "$dir/disk") == tmpfs ]] || ! unshare -m true 2>/dev/null; then
+  skipped "overlayfs over tmpfs: no disk for /var/tmp, or no mount namespace"
+elif mount -t tmpfs gapfind-test-tmpfs "$dir/tmpfs" && mounts+=("$dir/tmpfs") &&
+  mkdir "$dir/tmpfs/upper" "$dir/tmpfs/work" &&
+  mount -t overlay gapfind-test-overlay -o \
+    "lowerdir=$dir/lower,upperdir=$dir/tmpfs/upper,workdir=$dir/tmpfs/work" \
+    "$dir/merged"; then
+  mounts+=("$dir/merged")
+  in_own_group 40000000 case_overlay_tmpfs
+else
+  skipped "overlayfs over tmpfs: no overlay mount"
 fi
 for where in disk tmpfs; do
   dir=$work/undeletable-$where

@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -26,12 +30,97 @@ bool is_memory_backed(const struct statfs &info) {
   return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
 }
 
+// OVERLAYFS_SUPER_MAGIC, which older kernel headers lack; the kernel's
+// number, fixed.
+constexpr long overlayfs_magic = 0x794c7630;
+
+// mountinfo writes a blank, a tab, a newline and a backslash in a path as
+// a backslash and three octal digits.
+std::string unescaped(std::string_view text) {
+  const auto octal = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '7';
+  };
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += static_cast<char>((text[i + 1] - '0') * 64 +
+                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+// The upper layer of the overlay mounted on `path`, as its mount's options
+// name it (upperdir=); empty where the mount under `path` is no overlay, or
+// /proc/self/mountinfo cannot be read.
+std::string overlay_upper(const std::string &path) {
+  std::ifstream mountinfo("/proc/self/mountinfo");
+  std::string upper;
+  std::size_t longest = 0;
+  for (std::string line; std::getline(mountinfo, line);) {
+    // ID PARENT DEVICE ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, word;
+    fields >> id >> parent >> device >> root >> point;
+    while (fields >> word && word != "-") {
+    }
+    std::string type, source, options;
+    fields >> type >> source >> options;
+    point = unescaped(point);
+    const bool holds =
+        point == "/" || path == point || path.starts_with(point + '/');
+    if (!holds || point.size() < longest) {
+      continue;
+    }
+    longest = point.size();
+    upper.clear();
+    if (type != "overlay") {
+      continue;
+    }
+    std::istringstream parts(options);
+    for (std::string part; std::getline(parts, part, ',');) {
+      if (part.starts_with("upperdir=")) {
+        upper = unescaped(std::string_view(part).substr(9));
+      }
+    }
+  }
+  return upper;
+}
+
+// Whether a file made in the folder would be held in memory: tmpfs or
+// ramfs, or an overlay whose upper layer, where new files go, is.
+bool holds_in_memory(const std::string &folder, const struct statfs &info) {
+  if (is_memory_backed(info)) {
+    return true;
+  }
+  if (info.f_type != overlayfs_magic) {
+    return false;
+  }
+  try {
+    char *const resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+      return false;
+    }
+    const std::string path = resolved;
+    std::free(resolved);
+    const std::string upper = overlay_upper(path);
+    struct statfs upper_info {};
+    return !upper.empty() && statfs(upper.c_str(), &upper_info) == 0 &&
+           is_memory_backed(upper_info);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
 // /var/tmp, where it is on disk, for a file TMPDIR (else /tmp) could not
 // give: 0, or memory_backed_folder.
 int disk_folder(std::string &folder) {
   folder = "/var/tmp";
   struct statfs info {};
-  return statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)
+  return statfs(folder.c_str(), &info) != 0 || holds_in_memory(folder, info)
              ? memory_backed_folder
              : 0;
 }
@@ -48,7 +137,7 @@ int temporary_folder(std::string &folder) {
   if (statfs(folder.c_str(), &info) != 0) {
     return errno;
   }
-  if (!is_memory_backed(info)) {
+  if (!holds_in_memory(folder, info)) {
     return 0;
   }
   return disk_folder(folder);
