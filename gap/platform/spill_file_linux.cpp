@@ -6,6 +6,7 @@
 // I/O error, a thin volume out of room, a server gone): the kernel then
 // drops the page and a read gets the blocks from before. fdatasync reports
 // such a failure, each one once, to a descriptor open when it happened.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -63,13 +65,17 @@ std::string overlay_upper(const std::string &path) {
   for (std::string line; std::getline(mountinfo, line);) {
     // ID PARENT DEVICE ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
     std::istringstream fields(line);
-    std::string id, parent, device, root, point, word;
-    fields >> id >> parent >> device >> root >> point;
-    while (fields >> word && word != "-") {
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) {
+      words.push_back(std::move(word));
     }
-    std::string type, source, options;
-    fields >> type >> source >> options;
-    point = unescaped(point);
+    const auto dash = std::find(words.begin(), words.end(), "-");
+    if (words.size() < 5 || words.end() - dash < 4) {
+      continue;
+    }
+    const std::string point = unescaped(words[4]);
+    const std::string &type = dash[1];
+    const std::string &options = dash[3];
     const bool holds =
         point == "/" || path == point || path.starts_with(point + '/');
     if (!holds || point.size() < longest) {
@@ -262,7 +268,7 @@ int Spill_File::sync() {
   return 0;
 }
 
-int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
   auto *next = static_cast<char *>(to);
   while (bytes > 0) {
     const ssize_t done =
