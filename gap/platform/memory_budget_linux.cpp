@@ -8,10 +8,11 @@
 // plus the free swap.
 //
 // Each source is a few small files of the kernel's, read in microseconds.
-// One that is not there bounds nothing, but without /proc/meminfo the
-// system's room is sysinfo's free memory and swap, and a file that is there
-// and cannot be read (no descriptor left: EMFILE, ENFILE) leaves no room:
-// the run then holds no more in memory, never more than its limit.
+// One that is not there or is withheld bounds nothing, but without
+// /proc/meminfo the system's room is sysinfo's free memory and swap, and a
+// file that could not be opened for want of a descriptor (EMFILE, ENFILE)
+// or read leaves no room: the run then holds no more in memory, never more
+// than its limit.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -79,13 +80,21 @@ struct Reading {
   bool failed = false;
 };
 
+// Whether an open failed for want of a descriptor or memory, not because
+// the file is missing or withheld (a sandbox's EACCES, which bounds
+// nothing, as a missing file does).
+bool out_of_descriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 // The whole of a small file; std::nullopt where it cannot be opened or
-// read, with reading.failed set unless it is not there.
+// read, with reading.failed set where a read failed or no descriptor or
+// memory was left to open it.
 std::optional<std::string> read_file(Reading &reading,
                                      const std::string &path) {
   const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    reading.failed = reading.failed || (errno != ENOENT && errno != ENOTDIR);
+    reading.failed = reading.failed || out_of_descriptors(errno);
     return std::nullopt;
   }
   std::string text;
@@ -299,7 +308,7 @@ std::optional<std::string> namespace_root(Reading &reading,
       open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR *const entries = descriptor < 0 ? nullptr : fdopendir(descriptor);
   if (entries == nullptr) {
-    reading.failed = reading.failed || (errno != ENOENT && errno != ENOTDIR);
+    reading.failed = reading.failed || out_of_descriptors(errno);
     if (descriptor >= 0) {
       close(descriptor);
     }
