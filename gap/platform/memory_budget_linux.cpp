@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "gap/platform/memory_budget.h"
+#include "gap/platform/mountinfo.h"
 
 namespace gap::detail {
 namespace {
@@ -225,25 +226,6 @@ struct Mount {
   std::string folder; // the mount point
 };
 
-// mountinfo writes a blank, a tab, a newline and a backslash in a path as
-// a backslash and three octal digits.
-std::string unescaped(std::string_view text) {
-  const auto octal = [&](std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '7';
-  };
-  std::string path;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-      path += static_cast<char>((text[i + 1] - '0') * 64 +
-                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      path += text[i];
-    }
-  }
-  return path;
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
@@ -275,7 +257,7 @@ std::vector<Mount> memory_mounts(std::string_view mountinfo, bool v2) {
     const bool memory = v2 ? dash[1] == "cgroup2"
                            : dash[1] == "cgroup" && lists(dash[3], "memory");
     if (memory) {
-      mounts.push_back({unescaped(fields[3]), unescaped(fields[4])});
+      mounts.push_back({mountinfo_path(fields[3]), mountinfo_path(fields[4])});
     }
   }
   return mounts;
