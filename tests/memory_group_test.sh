@@ -14,7 +14,7 @@
 #   the run says so;
 # - 4 and 8 runs at once in one group that holds one of them in memory;
 # - the group's limit lowered below a spilled run's own buffers mid-sort,
-#   and from 150 MB to 40 MB while a run that fitted is still reading;
+#   and from 150 MB to 60 MB while a run that fitted is still reading;
 # - TMPDIR on a thin volume that accepts the writes and fails them on
 #   their way to the disk (ext2 on a loop device over a sparse file on a
 #   small tmpfs), from a file and through a pipe: the one line;
@@ -513,18 +513,19 @@ case_budget_hidden() { # LABEL STATUS OUT ERR_PATTERN WRAPPER...
   empty "$1" "$dir/spill"
 }
 
-# The limit lowered from 150 MB, which holds the run, to 40 MB, which does
+# The limit lowered from 150 MB, which holds the run, to 60 MB, which does
 # not, once it has read a fifth of its file: the run sees it before it
-# touches more memory, and spills.
+# touches more memory, and spills. 60 MB leaves it room beyond a step of
+# memory even where the lowering comes late, at half the read.
 case_lowered_while_reading() {
   local dir=$work/lowered-reading
   mkdir -p "$dir/spill"
   start "$dir" "$dir/spill"
   if sorting 0.2; then
-    lower_limit 40000000 || fail "limit lowered while reading: the group kept its 150 MB"
+    lower_limit 60000000 || fail "limit lowered while reading: the group kept its 150 MB"
   fi
   finish "$dir"
-  expect "limit lowered from 150 MB to 40 MB while reading" 0 3 ""
+  expect "limit lowered from 150 MB to 60 MB while reading" 0 3 ""
   empty "limit lowered while reading" "$dir/spill"
 }
 
