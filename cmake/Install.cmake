@@ -82,9 +82,15 @@ set(GAPFIND_README_NAME README.md CACHE STRING
   "The README's name in the installed documentation folder, as the manual page gives it")
 set(gapfind_readme "${GAPFIND_README_NAME}")
 set(gapfind_doc_dir "@gapfind_doc_dir@")
+set(gapfind_prefix_note "@gapfind_prefix_note@")
 configure_file(man/gapfind.1.in "${staged}/gapfind.1.in" @ONLY)
 file(CREATE_LINK gapfind.1 "${staged}/gapfind_stdin.1" SYMBOLIC)
 
+# First, before any file is installed: the folders this install makes.
+install(CODE "
+  set(gapfind_leaf_folders \"${gapfind_program_dir};${man1};${CMAKE_INSTALL_DOCDIR}/examples\")
+  set(gapfind_build_dir \"${CMAKE_BINARY_DIR}\")")
+install(SCRIPT cmake/InstallFolders.cmake)
 install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION ${gapfind_program_dir})
 # A program cpack strips keeps the compilers' .comment notes, which nothing
 # reads; Debian's strip, in the Debian package, removes them as well.
@@ -96,18 +102,32 @@ foreach(program IN LISTS programs)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
-# The Linux archive's page names them from the folder it is unpacked in.
-set(doc_dir_from "\${CMAKE_INSTALL_PREFIX}")
+# The page names the documentation folder where this install puts it. The
+# Linux archive's page, unpacked into any folder, names it PREFIX/share/...
+# and says what PREFIX stands for.
+set(prefix_note "")
 if(GAPFIND_LINUX_ARCHIVE)
-  set(doc_dir_from "${gapfind_archive_folder}")
+  set(prefix_note [[
+.I PREFIX
+is the folder that holds the programs'
+.IR bin :
+the archive's own folder, or the folder it was unpacked into, such as
+.IR ~/.local .
+]])
 endif()
 install(CODE "
   set(page \"${staged}/gapfind.1\")
   file(READ \"\${page}.in\" text)
   set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
-  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"${doc_dir_from}\"
-    NORMALIZE)
+  if(${GAPFIND_LINUX_ARCHIVE})
+    set(doc_dir \"PREFIX/\${doc_dir}\")
+  else()
+    cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+      NORMALIZE)
+  endif()
   string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
+  string(REPLACE \"@gapfind_prefix_note@\n\" [==[${prefix_note}]==] text
+    \"\${text}\")
   file(WRITE \"\${page}\" \"\${text}\")")
 install(FILES "${staged}/gapfind.1" "${staged}/gapfind_stdin.1"
   DESTINATION ${man1})
