@@ -2,8 +2,8 @@
 # manual page under share/man (gapfind_stdin's a link to gapfind's), and the
 # README, LICENSE, NEWS.md and the example file under share/doc/gapfind, all
 # as they are: a package compresses them as its system wants (debhelper for
-# the Debian package, which holds the license and the news in Debian's forms
-# instead, debian/copyright and debian/changelog). On Windows, the way a
+# the Debian package, which holds the license in Debian's form instead,
+# debian/copyright, and the news beside debian/changelog's). On Windows, the way a
 # Windows tool ships in a zip: the programs at the top, beside README.txt,
 # NEWS.txt (the Windows user's news) and LICENSE.txt, and the example
 # file in examples\, all in CRLF text; no troff, which Windows cannot show.
@@ -106,7 +106,9 @@ endforeach()
 # Linux archive's page, unpacked into any folder, names it PREFIX/share/...
 # and says what PREFIX stands for.
 set(prefix_note "")
+set(fixed_doc_dir "")
 if(GAPFIND_LINUX_ARCHIVE)
+  set(fixed_doc_dir "PREFIX/${CMAKE_INSTALL_DOCDIR}")
   set(prefix_note [[
 .I PREFIX
 is the folder that holds the programs'
@@ -118,10 +120,9 @@ endif()
 install(CODE "
   set(page \"${staged}/gapfind.1\")
   file(READ \"\${page}.in\" text)
-  set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
-  if(${GAPFIND_LINUX_ARCHIVE})
-    set(doc_dir \"PREFIX/\${doc_dir}\")
-  else()
+  set(doc_dir \"${fixed_doc_dir}\")
+  if(doc_dir STREQUAL \"\")
+    set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
     cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
       NORMALIZE)
   endif()

@@ -76,3 +76,8 @@ set(gapfind_archive_folder
   "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-linux")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_FILE_NAME "${gapfind_archive_folder}")
+# The folder as a member of its own, first, as tar makes it: cpack's own
+# top folder (CPACK_INCLUDE_TOPLEVEL_DIRECTORY) is only in the members'
+# names. Installed into /FOLDER instead, it is one of the staged files.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/${gapfind_archive_folder}")
