@@ -6,9 +6,6 @@
 #   folders it makes on the way;
 # - cpack's time zone becomes UTC: a zip stores each member's time as a
 #   local time, which would move with the zone;
-# - where SOURCE_DATE_EPOCH is not set, it becomes the last commit's time
-#   (cmake/SourceDate.cmake), which cpack gives every member, so that a
-#   package made from the source archive is the clone's;
 # - the package of an earlier run and its SHA-256 file go, so that a run
 #   that fails leaves neither: cpack copies the package out and sums it
 #   only once it is made. Each preset makes one package, named
@@ -29,8 +26,3 @@ foreach(path IN LISTS staged)
 endforeach()
 
 set(ENV{TZ} UTC0)
-include("${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake")
-gapfind_source_date(time "${CPACK_GAPFIND_SOURCE_DIR}" "${CPACK_GAPFIND_GIT}")
-if(time)
-  set(ENV{SOURCE_DATE_EPOCH} "${time}")
-endif()

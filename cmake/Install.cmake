@@ -23,6 +23,18 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/windows/NEWS.txt"
   "${PROJECT_SOURCE_DIR}/examples/values.txt")
 
+# First of all, where SOURCE_DATE_EPOCH is not set, it becomes the last
+# commit's time (cmake/SourceDate.cmake) for the rest of the install and
+# what runs after it in the same process: MinGW's strip stamps each .exe it
+# strips with that time, else with the time it runs, and cpack, which
+# installs in its own process, gives every member of a package that time.
+install(CODE "
+  include(\"${PROJECT_SOURCE_DIR}/cmake/SourceDate.cmake\")
+  gapfind_source_date(time \"${PROJECT_SOURCE_DIR}\" \"${GIT_EXECUTABLE}\")
+  if(time)
+    set(ENV{SOURCE_DATE_EPOCH} \"\${time}\")
+  endif()")
+
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
   gapfind_stdin${CMAKE_EXECUTABLE_SUFFIX})
 set(staged "${PROJECT_BINARY_DIR}/install-files")

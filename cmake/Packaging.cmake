@@ -6,11 +6,11 @@
 # `dist` makes the source archive gapfind-VERSION.tar.gz of the last commit.
 #
 # Both are reproducible: cpack gives every member the time
-# SOURCE_DATE_EPOCH says, written in UTC, which the script cpack runs before
-# packing sets, where it is not set, to the last commit's time, from git in
-# a clone and from cmake/commit-time in the source archive; and every
-# permission is set here, in cmake/Install.cmake or by that script, none
-# taken from the umask. So two builds of one commit give the same bytes in
+# SOURCE_DATE_EPOCH says, written in UTC, which its install sets, where it
+# is not set, to the last commit's time, from git in a clone and from
+# cmake/commit-time in the source archive (cmake/Install.cmake); and every
+# permission is set here, in cmake/Install.cmake or by the script cpack
+# runs before packing, none taken from the umask. So two builds of one commit give the same bytes in
 # any time zone and under any umask, from a clone or the source archive. (This
 # cpack writes the builder's user and group ids into a zip, and its members
 # in the order the file system lists them.)
@@ -27,10 +27,8 @@ set(CPACK_STRIP_FILES ON)
 # goes in the script below, before packing.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
-# What that script needs to find the last commit's time.
+# git gives the install the last commit's time (cmake/Install.cmake).
 find_package(Git QUIET)
-set(CPACK_GAPFIND_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
-set(CPACK_GAPFIND_GIT "${GIT_EXECUTABLE}")
 
 if(GAPFIND_LINUX_ARCHIVE)
   include(cmake/LinuxArchive.cmake)
