@@ -3,10 +3,11 @@
 # README, LICENSE, NEWS.md and the example file under share/doc/gapfind, all
 # as they are: a package compresses them as its system wants (debhelper for
 # the Debian package, which holds the license in Debian's form instead,
-# debian/copyright, and the news beside debian/changelog's). On Windows, the way a
-# Windows tool ships in a zip: the programs at the top, beside README.txt,
-# NEWS.txt (the Windows user's news) and LICENSE.txt, and the example
-# file in examples\, all in CRLF text; no troff, which Windows cannot show.
+# debian/copyright, and the news beside debian/changelog's). On Windows,
+# the way a Windows tool ships in a zip: the programs at the top, beside
+# README.txt, NEWS.txt (the Windows user's news) and LICENSE.txt, and the
+# example file in examples\, all in CRLF text; no troff, which Windows
+# cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
 # gapfind_installed_files, every file `cmake --install` makes, both relative

@@ -1,9 +1,11 @@
 # Run by `cmake --install` before it installs a file (install(SCRIPT) in
 # cmake/Install.cmake, which sets gapfind_leaf_folders, the deepest folders
-# of the install, relative to the prefix, and gapfind_build_dir): adds each of those folders, and
-# each folder above it, up to the prefix and beyond, that does not exist yet
-# to install_folders.txt in the build folder (install_folders_COMPONENT.txt
-# for an install of one component, as cmake names its install_manifest).
+# of the install, relative to the prefix, and gapfind_build_dir): adds each
+# of those folders, and each folder above it, up to the prefix and beyond,
+# that does not exist yet to install_folders.txt in the build folder
+# (install_folders_COMPONENT.txt for an install of one component, as cmake
+# names its install_manifest).
+#
 # Those are the folders this install makes, deepest first, so that
 #   xargs -d '\n' rmdir --ignore-fail-on-non-empty < install_folders.txt
 # removes them once the files of install_manifest.txt are gone, and no

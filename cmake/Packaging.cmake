@@ -10,10 +10,11 @@
 # is not set, to the last commit's time, from git in a clone and from
 # cmake/commit-time in the source archive (cmake/Install.cmake); and every
 # permission is set here, in cmake/Install.cmake or by the script cpack
-# runs before packing, none taken from the umask. So two builds of one commit give the same bytes in
-# any time zone and under any umask, from a clone or the source archive. (This
-# cpack writes the builder's user and group ids into a zip, and its members
-# in the order the file system lists them.)
+# runs before packing, none taken from the umask. So two builds of one
+# commit give the same bytes in any time zone and under any umask, from a
+# clone or the source archive. (This cpack writes the builder's user and
+# group ids into a zip, and its members in the order the file system lists
+# them.)
 
 set(CPACK_PACKAGE_NAME gapfind)
 set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
