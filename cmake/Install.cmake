@@ -2,11 +2,12 @@
 # manual page under share/man (gapfind_stdin's a link to gapfind's), and the
 # README, LICENSE, NEWS.md and the example file under share/doc/gapfind, all
 # as they are: a package compresses them as its system wants (debhelper for
-# the Debian package, which holds the license and the news in Debian's forms
-# instead, debian/copyright and debian/changelog). On Windows, the way a
-# Windows tool ships in a zip: the programs at the top, beside README.txt,
-# NEWS.txt (the Windows user's news) and LICENSE.txt, and the example
-# file in examples\, all in CRLF text; no troff, which Windows cannot show.
+# the Debian package, which holds the license in Debian's form instead,
+# debian/copyright, and the news beside debian/changelog's). On Windows,
+# the way a Windows tool ships in a zip: the programs at the top, beside
+# README.txt, NEWS.txt (the Windows user's news) and LICENSE.txt, and the
+# example file in examples\, all in CRLF text; no troff, which Windows
+# cannot show.
 #
 # Sets gapfind_program_dir, where the programs go, and
 # gapfind_installed_files, every file `cmake --install` makes, both relative
@@ -22,6 +23,18 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/windows/README.txt.in"
   "${PROJECT_SOURCE_DIR}/windows/NEWS.txt"
   "${PROJECT_SOURCE_DIR}/examples/values.txt")
+
+# First of all, where SOURCE_DATE_EPOCH is not set, it becomes the last
+# commit's time (cmake/SourceDate.cmake) for the rest of the install and
+# what runs after it in the same process: MinGW's strip stamps each .exe it
+# strips with that time, else with the time it runs, and cpack, which
+# installs in its own process, gives every member of a package that time.
+install(CODE "
+  include(\"${PROJECT_SOURCE_DIR}/cmake/SourceDate.cmake\")
+  gapfind_source_date(time \"${PROJECT_SOURCE_DIR}\" \"${GIT_EXECUTABLE}\")
+  if(time)
+    set(ENV{SOURCE_DATE_EPOCH} \"\${time}\")
+  endif()")
 
 set(programs gapfind${CMAKE_EXECUTABLE_SUFFIX}
   gapfind_stdin${CMAKE_EXECUTABLE_SUFFIX})
@@ -82,9 +95,15 @@ set(GAPFIND_README_NAME README.md CACHE STRING
   "The README's name in the installed documentation folder, as the manual page gives it")
 set(gapfind_readme "${GAPFIND_README_NAME}")
 set(gapfind_doc_dir "@gapfind_doc_dir@")
+set(gapfind_prefix_note "@gapfind_prefix_note@")
 configure_file(man/gapfind.1.in "${staged}/gapfind.1.in" @ONLY)
 file(CREATE_LINK gapfind.1 "${staged}/gapfind_stdin.1" SYMBOLIC)
 
+# First, before any file is installed: the folders this install makes.
+install(CODE "
+  set(gapfind_leaf_folders \"${gapfind_program_dir};${man1};${CMAKE_INSTALL_DOCDIR}/examples\")
+  set(gapfind_build_dir \"${CMAKE_BINARY_DIR}\")")
+install(SCRIPT cmake/InstallFolders.cmake)
 install(TARGETS gapfind gapfind_stdin RUNTIME DESTINATION ${gapfind_program_dir})
 # A program cpack strips keeps the compilers' .comment notes, which nothing
 # reads; Debian's strip, in the Debian package, removes them as well.
@@ -96,18 +115,33 @@ foreach(program IN LISTS programs)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
-# The Linux archive's page names them from the folder it is unpacked in.
-set(doc_dir_from "\${CMAKE_INSTALL_PREFIX}")
+# The page names the documentation folder where this install puts it. The
+# Linux archive's page, unpacked into any folder, names it PREFIX/share/...
+# and says what PREFIX stands for.
+set(prefix_note "")
+set(fixed_doc_dir "")
 if(GAPFIND_LINUX_ARCHIVE)
-  set(doc_dir_from "${gapfind_archive_folder}")
+  set(fixed_doc_dir "PREFIX/${CMAKE_INSTALL_DOCDIR}")
+  set(prefix_note [[
+.I PREFIX
+is the folder that holds the programs'
+.IR bin :
+the archive's own folder, or the folder it was unpacked into, such as
+.IR ~/.local .
+]])
 endif()
 install(CODE "
   set(page \"${staged}/gapfind.1\")
   file(READ \"\${page}.in\" text)
-  set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
-  cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"${doc_dir_from}\"
-    NORMALIZE)
+  set(doc_dir \"${fixed_doc_dir}\")
+  if(doc_dir STREQUAL \"\")
+    set(doc_dir \"${CMAKE_INSTALL_DOCDIR}\")
+    cmake_path(ABSOLUTE_PATH doc_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+      NORMALIZE)
+  endif()
   string(REPLACE @gapfind_doc_dir@ \"\${doc_dir}\" text \"\${text}\")
+  string(REPLACE \"@gapfind_prefix_note@\n\" [==[${prefix_note}]==] text
+    \"\${text}\")
   file(WRITE \"\${page}\" \"\${text}\")")
 install(FILES "${staged}/gapfind.1" "${staged}/gapfind_stdin.1"
   DESTINATION ${man1})

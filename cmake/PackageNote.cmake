@@ -1,39 +1,28 @@
-# The package note of the ELF programs: the package's name, version and
-# Debian architecture, which the Debian package's control file names too.
-# debian/rules sets both from the package being built; a build of its own
-# takes the project's version and the Debian architecture that
-# dpkg-architecture gives for the target's multiarch triplet.
+# The package note of the ELF programs: their name, version and architecture,
+# which `readelf -n` shows. The Debian package's also names its type, "deb",
+# and its own version and Debian architecture, as its control file does:
+# debian/rules sets all three. Any other build (a build of one's own, the
+# Linux archive) names no package type, since no package manager owns it,
+# the project's version, and the target's processor.
 #
-# Sets gapfind_package_note, the note's JSON text, where there is an
-# architecture and the linker writes the note itself (GNU ld 2.39 and
-# later), which the interface library gapfind_package_note then asks of
-# each ELF program.
+# Sets gapfind_package_note, the note's JSON text, where the linker writes
+# the note itself (GNU ld 2.39 and later), which the interface library
+# gapfind_package_note then asks of each ELF program.
 
+set(GAPFIND_PACKAGE_TYPE "" CACHE STRING
+  "Package type the programs' package note names (empty: none, a build not made by a package manager)")
 set(GAPFIND_PACKAGE_VERSION "${PROJECT_VERSION}" CACHE STRING
   "Version the programs' package note names")
-set(GAPFIND_PACKAGE_ARCHITECTURE "" CACHE STRING
-  "Debian architecture the programs' package note names (empty: dpkg-architecture's for the target)")
-set(architecture "${GAPFIND_PACKAGE_ARCHITECTURE}")
-if(NOT architecture AND CMAKE_LIBRARY_ARCHITECTURE)
-  execute_process(COMMAND dpkg-architecture -t${CMAKE_LIBRARY_ARCHITECTURE}
-      -qDEB_TARGET_ARCH
-    OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    set(architecture "")
-  endif()
-endif()
+set(GAPFIND_PACKAGE_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}" CACHE STRING
+  "Architecture the programs' package note names")
 
-set(gapfind_package_note "")
-if(NOT architecture)
-  message(STATUS "No Debian architecture is known for the target "
-    "(dpkg-architecture, GAPFIND_PACKAGE_ARCHITECTURE): the programs carry "
-    "no package note")
-  return()
+set(json "{")
+if(GAPFIND_PACKAGE_TYPE)
+  string(APPEND json "\"type\":\"${GAPFIND_PACKAGE_TYPE}\",")
 endif()
-set(json "{\"type\":\"deb\",\"name\":\"${PROJECT_NAME}\",")
+string(APPEND json "\"name\":\"${PROJECT_NAME}\",")
 string(APPEND json "\"version\":\"${GAPFIND_PACKAGE_VERSION}\",")
-string(APPEND json "\"architecture\":\"${architecture}\"}")
+string(APPEND json "\"architecture\":\"${GAPFIND_PACKAGE_ARCHITECTURE}\"}")
 # -Xlinker hands the option to the linker as one argument: -Wl, and CMake's
 # LINKER: would split the JSON at its commas, and ld 2.40 reads no escape for
 # a comma. The single quotes keep the JSON's double quotes within the one
@@ -41,6 +30,7 @@ string(APPEND json "\"architecture\":\"${architecture}\"}")
 set(option "SHELL:-Xlinker '--package-metadata=${json}'")
 include(CheckLinkerFlag)
 check_linker_flag(CXX "${option}" gapfind_linker_writes_package_note)
+set(gapfind_package_note "")
 if(gapfind_linker_writes_package_note)
   set(gapfind_package_note "${json}")
   add_library(gapfind_package_note INTERFACE)

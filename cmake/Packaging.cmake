@@ -5,13 +5,16 @@
 # package is debian/'s, made by dpkg-buildpackage. Beside them, the target
 # `dist` makes the source archive gapfind-VERSION.tar.gz of the last commit.
 #
-# Both are reproducible: with SOURCE_DATE_EPOCH set (.ci/run sets it to the
-# last commit's time), cpack gives every member that time, written in UTC,
-# and every permission is set here, in cmake/Install.cmake or by the script
-# cpack runs before packing, none taken from the umask, so two builds of one
-# commit give the same bytes in any time zone and under any umask. (This
-# cpack writes the builder's user and group ids into a zip, and its members
-# in the order the file system lists them.)
+# Both are reproducible: cpack gives every member the time
+# SOURCE_DATE_EPOCH says, written in UTC, which its install sets, where it
+# is not set, to the last commit's time, from git in a clone and from
+# cmake/commit-time in the source archive (cmake/Install.cmake); and every
+# permission is set here, in cmake/Install.cmake or by the script cpack
+# runs before packing, none taken from the umask. So two builds of one
+# commit give the same bytes in any time zone and under any umask, from a
+# clone or the source archive. (This cpack writes the builder's user and
+# group ids into a zip, and its members in the order the file system lists
+# them.)
 
 set(CPACK_PACKAGE_NAME gapfind)
 set(CPACK_PACKAGE_VENDOR "${gapfind_holders}")
@@ -25,6 +28,8 @@ set(CPACK_STRIP_FILES ON)
 # goes in the script below, before packing.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
+# git gives the install the last commit's time (cmake/Install.cmake).
+find_package(Git QUIET)
 
 if(GAPFIND_LINUX_ARCHIVE)
   include(cmake/LinuxArchive.cmake)
@@ -40,13 +45,19 @@ include(CPack)
 # has the commit's bytes alone: each member's mode as git holds it, its time
 # the commit's, root's ids, and gzip without a name or time, in any clone,
 # umask and time zone; cpack's source package would copy all that from the
-# work tree. Only a git work tree has a commit to archive.
-find_package(Git QUIET)
+# work tree. Only a git work tree has a commit to archive: elsewhere, in the
+# source archive unpacked say, the target says so and fails.
+set(archive "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz")
 if(Git_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
   add_custom_target(dist
     COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE}
       -DSOURCE=${PROJECT_SOURCE_DIR}
-      -DARCHIVE=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz
+      -DARCHIVE=${PROJECT_BINARY_DIR}/${archive}
       -P ${CMAKE_CURRENT_LIST_DIR}/SourceArchive.cmake
-    COMMENT "Writing ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz" VERBATIM)
+    COMMENT "Writing ${archive}" VERBATIM)
+else()
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -E echo
+      "dist: ${archive} is made from the last commit of a git clone, and ${PROJECT_SOURCE_DIR} is none"
+    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 endif()

@@ -1,10 +1,11 @@
-# Fails unless the release's version is one in all three places that name
-# it: the project's, the top entry of NEWS.md ("## VERSION (YYYY-MM-DD)")
-# and the top entry of debian/changelog ("gapfind (VERSION) ..."), whose
-# date also has to be NEWS.md's.
+# Fails unless the release's version is one in all the release notes that
+# name it: the project's, the top entry of NEWS.md ("## VERSION
+# (YYYY-MM-DD)"), of the Windows zip's NEWS.txt ("VERSION (YYYY-MM-DD)")
+# and of debian/changelog ("gapfind (VERSION) ..."), whose dates also have
+# to be NEWS.md's.
 #
-# Called as cmake -DVERSION=version -DNEWS=file -DCHANGELOG=file
-# -P version_test.cmake.
+# Called as cmake -DVERSION=version -DNEWS=file -DWINDOWS_NEWS=file
+# -DCHANGELOG=file -P version_test.cmake.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -15,6 +16,14 @@ if(NOT news MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
 endif()
 set(news_version "${CMAKE_MATCH_1}")
 set(news_day "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
+
+file(STRINGS "${WINDOWS_NEWS}" windows_news REGEX "^[0-9]" LIMIT_COUNT 1)
+if(NOT windows_news MATCHES "^([^ ]+) \\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+  message(FATAL_ERROR "NEWS.txt's top entry [${windows_news}] is not "
+    "\"VERSION (YYYY-MM-DD)\"")
+endif()
+set(windows_version "${CMAKE_MATCH_1}")
+set(windows_day "${CMAKE_MATCH_2}")
 
 file(STRINGS "${CHANGELOG}" entry REGEX "^[^ ]" LIMIT_COUNT 1)
 file(STRINGS "${CHANGELOG}" signature REGEX "^ -- " LIMIT_COUNT 1)
@@ -39,11 +48,13 @@ if(month LESS 10)
 endif()
 set(debian_day "${CMAKE_MATCH_3}-${month}-${day}")
 
-if(NOT VERSION STREQUAL news_version OR NOT VERSION STREQUAL debian_version)
+if(NOT VERSION STREQUAL news_version OR NOT VERSION STREQUAL debian_version
+    OR NOT VERSION STREQUAL windows_version)
   message(FATAL_ERROR "the project's version is ${VERSION}, NEWS.md's "
-    "${news_version}, debian/changelog's ${debian_version}")
+    "${news_version}, NEWS.txt's ${windows_version}, debian/changelog's "
+    "${debian_version}")
 endif()
-if(NOT news_day STREQUAL debian_day)
-  message(FATAL_ERROR "NEWS.md dates ${VERSION} ${news_day}, "
-    "debian/changelog ${debian_day}")
+if(NOT news_day STREQUAL debian_day OR NOT news_day STREQUAL windows_day)
+  message(FATAL_ERROR "NEWS.md dates ${VERSION} ${news_day}, NEWS.txt "
+    "${windows_day}, debian/changelog ${debian_day}")
 endif()
