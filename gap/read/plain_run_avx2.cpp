@@ -11,7 +11,7 @@
 #include <immintrin.h>
 
 #include "gap/base.h"
-#include "gap/platform/target_region.h"
+#include "gap/simd/target_region.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "gap/base.h"
-#include "gap/platform/targets.h"
+#include "gap/simd/targets.h"
 #include "gap/read/source.h"
 #include "gap/read/token_syntax.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gap/gap.h"
-#include "gap/platform/targets.h"
+#include "gap/simd/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
