@@ -31,7 +31,9 @@ Cpu_Features ask_cpu() {
                  static_cast<bool>(__builtin_cpu_supports("popcnt")),
              cpu::avx2_bits) |
          has(static_cast<bool>(__builtin_cpu_supports("avx512f")),
-             cpu::avx512f);
+             cpu::avx512f) |
+         has(static_cast<bool>(__builtin_cpu_supports("avx512bw")),
+             cpu::avx512bw);
 }
 #elif GAPFIND_X86_64_VECTORS && defined(_MSC_VER)
 // CPUID gives the processor's features; XGETBV whether the system saves the
@@ -44,6 +46,7 @@ Cpu_Features ask_cpu() {
   constexpr int bmi1_and_bmi2 = (1 << 3) | (1 << 8);
   constexpr int avx2_bit = 1 << 5;
   constexpr int avx512f_bit = 1 << 16;
+  constexpr int avx512bw_bit = 1 << 30;
   int info[4] = {};
   __cpuid(info, 0);
   const int last_leaf = info[0];
@@ -60,7 +63,8 @@ Cpu_Features ask_cpu() {
   return sse4 | has(ymm_saved && (info[1] & avx2_bit) != 0, cpu::avx2) |
          has(popcnt && (info[1] & bmi1_and_bmi2) == bmi1_and_bmi2,
              cpu::avx2_bits) |
-         has(zmm_saved && (info[1] & avx512f_bit) != 0, cpu::avx512f);
+         has(zmm_saved && (info[1] & avx512f_bit) != 0, cpu::avx512f) |
+         has(zmm_saved && (info[1] & avx512bw_bit) != 0, cpu::avx512bw);
 }
 #elif GAPFIND_ARM64_VECTORS
 // The kernel's hardware capabilities: what the processor has and the system

@@ -15,6 +15,7 @@ inline constexpr Cpu_Features avx2 = 1U << 1;
 // BMI1, BMI2 and POPCNT, the bit instructions that came with AVX2.
 inline constexpr Cpu_Features avx2_bits = 1U << 2;
 inline constexpr Cpu_Features avx512f = 1U << 3;
+inline constexpr Cpu_Features avx512bw = 1U << 6;
 // Advanced SIMD, and the Scalable Vector Extension, which no target needs yet:
 // what 64-bit ARM Linux tells of its processor.
 inline constexpr Cpu_Features neon = 1U << 4;

@@ -16,7 +16,7 @@
 // avx512_simde_kernel, runs on any processor, so it needs no feature and
 // has no target region.
 #ifdef GAPFIND_AVX512_ON_SIMDE
-#include "tests/sort/simde_avx512.h"
+#include "gap/simd/avx512_on_simde.h"
 #else
 // GCC 12 takes the idiom its own AVX-512 header uses for an undefined
 // vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).

@@ -304,7 +304,8 @@ TEST_P(RunReader, ReadsLongTokensAsTheirValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRunReader, RunReader,
-    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader},
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader,
+                                        gap::detail::avx512_simde_run_reader},
                                        gap::detail::built_run_readers())),
     target_name);
 

@@ -1,0 +1,91 @@
+// The run reader on AVX-512BW: a chunk's 64 bytes in one vector, each mask one
+// compare into a mask register; the tokens converted as on AVX2
+// (plain_run_avx2.h).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The tests build this file a second time with GAPFIND_AVX512_ON_SIMDE
+// defined, on SIMDe's portable versions of the intrinsics: that reader,
+// avx512_simde_run_reader, runs on any processor, so it needs no feature and
+// has no target region.
+#ifdef GAPFIND_AVX512_ON_SIMDE
+#include "gap/simd/avx512_on_simde.h"
+#else
+// GCC 12 takes the idiom its own AVX-512 header uses for an undefined
+// vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+#include <immintrin.h>
+#endif
+
+#include "gap/base.h"
+#include "gap/read/plain_run.h"
+#include "gap/read/token_syntax.h"
+#include "gap/simd/target_region.h"
+
+// AVX-512BW processors have AVX2 and its bit instructions too (checked at run
+// time with it), which the conversion takes.
+#ifndef GAPFIND_AVX512_ON_SIMDE
+GAPFIND_TARGET_REGION_BEGIN("avx512f,avx512bw,avx2,bmi,bmi2,popcnt")
+#endif
+
+#include "gap/read/plain_run_avx2.h"
+
+namespace gap::detail {
+namespace {
+struct Own {};
+
+struct Avx512_Ops : Avx2_Run_Ops<Own> {
+#ifdef GAPFIND_AVX512_ON_SIMDE
+  static constexpr Cpu_Features needs = 0;
+#else
+  static constexpr Cpu_Features needs =
+      cpu::avx512bw | cpu::avx2 | cpu::avx2_bits;
+#endif
+
+  // A byte is in a set with distinct low nibbles when the table's byte at its
+  // low nibble equals it (see Avx2_Run_Ops::in_set), the table in each 128
+  // bits.
+  static std::uint64_t in_set(__m512i bytes, __m128i table) {
+    return _mm512_cmpeq_epi8_mask(
+        _mm512_shuffle_epi8(_mm512_broadcast_i32x4(table), bytes), bytes);
+  }
+
+  static plain_run::Chunk_Masks classify(const char *p) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    const char x = static_cast<char>(0x80);
+    const __m128i spaces = _mm_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t',
+                                         '\n', '\v', '\f', '\r', x, x);
+    const __m128i signs =
+        _mm_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+', x, '-', x, x);
+    // Bytes '0' to '9': below 10 once '0' is subtracted, unsigned.
+    const __m512i less = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
+    return {_mm512_cmplt_epu8_mask(less, _mm512_set1_epi8(10)),
+            in_set(bytes, spaces), in_set(bytes, signs),
+            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'))};
+  }
+};
+
+static_assert(plain_run::Run_Ops<Avx512_Ops>);
+} // namespace
+
+#ifdef GAPFIND_AVX512_ON_SIMDE
+constinit const Plain_Run_Reader avx512_simde_run_reader =
+    plain_run::reader<Avx512_Ops>("avx512_simde");
+#else
+constinit const Plain_Run_Reader avx512_run_reader =
+    plain_run::reader<Avx512_Ops>("avx512");
+#endif
+
+} // namespace gap::detail
+
+#ifndef GAPFIND_AVX512_ON_SIMDE
+GAPFIND_TARGET_REGION_END()
+#endif
