@@ -72,6 +72,10 @@ struct Avx2 {
 
   static Vector min(Vector a, Vector b) { return _mm256_min_epi32(a, b); }
   static Vector max(Vector a, Vector b) { return _mm256_max_epi32(a, b); }
+  static Vector min_unsigned(Vector a, Vector b) {
+    return _mm256_min_epu32(a, b);
+  }
+  static Vector subtract(Vector a, Vector b) { return _mm256_sub_epi32(a, b); }
 
   // Within 128 bits a shuffle, across them a swap of the halves, else a
   // permute.

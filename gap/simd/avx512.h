@@ -61,6 +61,10 @@ template <Cpu_Features needed> struct Avx512_On {
 
   static Vector min(Vector a, Vector b) { return _mm512_min_epi32(a, b); }
   static Vector max(Vector a, Vector b) { return _mm512_max_epi32(a, b); }
+  static Vector min_unsigned(Vector a, Vector b) {
+    return _mm512_min_epu32(a, b);
+  }
+  static Vector subtract(Vector a, Vector b) { return _mm512_sub_epi32(a, b); }
 
   // Within 128 bits a shuffle, of whole 128 bits a 128-bit shuffle, else a
   // permute.

@@ -58,6 +58,22 @@ struct Emulated {
     return each([&](std::size_t i) { return std::max(a[i], b[i]); });
   }
 
+  static Vector min_unsigned(const Vector &a, const Vector &b) {
+    return each([&](std::size_t i) {
+      return static_cast<std::uint32_t>(a[i]) < static_cast<std::uint32_t>(b[i])
+                 ? a[i]
+                 : b[i];
+    });
+  }
+
+  // Wrapping, as the vector instructions do.
+  static Vector subtract(const Vector &a, const Vector &b) {
+    return each([&](std::size_t i) {
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(a[i]) -
+                                       static_cast<std::uint32_t>(b[i]));
+    });
+  }
+
   template <unsigned mask> static Vector swap_lanes(const Vector &v) {
     return each([&](std::size_t i) { return v[i ^ mask]; });
   }

@@ -97,6 +97,11 @@ struct Neon {
 
   static Vector min(Vector a, Vector b) { return vminq_s32(a, b); }
   static Vector max(Vector a, Vector b) { return vmaxq_s32(a, b); }
+  static Vector min_unsigned(Vector a, Vector b) {
+    return vreinterpretq_s32_u32(
+        vminq_u32(vreinterpretq_u32_s32(a), vreinterpretq_u32_s32(b)));
+  }
+  static Vector subtract(Vector a, Vector b) { return vsubq_s32(a, b); }
 
   template <unsigned mask> static Vector swap_lanes(Vector v) {
     if constexpr (mask == 1) {

@@ -23,7 +23,8 @@ namespace gap::detail::simd {
 // - store_tail(to, before, v, count): v's first `count` lanes to
 //   to[0, count), written as one whole vector ending at to + count whose
 //   first lanes - count are the last lanes of `before`;
-// - min, max: lane by lane, signed;
+// - min, max: lane by lane, signed; min_unsigned: the lanes as unsigned;
+// - subtract: a - b lane by lane, wrapping;
 // - swap_lanes<mask>(v): lane i takes lane i ^ mask (mask below lanes);
 // - blend_upper<distance>(a, b): lane i from b where i & distance, else from
 //   a (distance a power of two below lanes);
@@ -50,6 +51,8 @@ concept Primitives = std::copyable<typename S::Vector> &&
   { S::store_tail(to, v, v, count) } -> std::same_as<void>;
   { S::min(v, v) } -> std::same_as<typename S::Vector>;
   { S::max(v, v) } -> std::same_as<typename S::Vector>;
+  { S::min_unsigned(v, v) } -> std::same_as<typename S::Vector>;
+  { S::subtract(v, v) } -> std::same_as<typename S::Vector>;
   { S::template swap_lanes<1>(v) } -> std::same_as<typename S::Vector>;
   {
     S::template swap_lanes<S::lanes - 1>(v)

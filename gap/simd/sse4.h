@@ -103,6 +103,8 @@ struct Sse4 {
 
   static Vector min(Vector a, Vector b) { return _mm_min_epi32(a, b); }
   static Vector max(Vector a, Vector b) { return _mm_max_epi32(a, b); }
+  static Vector min_unsigned(Vector a, Vector b) { return _mm_min_epu32(a, b); }
+  static Vector subtract(Vector a, Vector b) { return _mm_sub_epi32(a, b); }
 
   template <unsigned mask> static Vector swap_lanes(Vector v) {
     constexpr int order = static_cast<int>((0 ^ mask) | (1 ^ mask) << 2 |
