@@ -9,32 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
-// The tests build this file a second time with GAPFIND_AVX512_ON_SIMDE
-// defined, on SIMDe's portable versions of the intrinsics: that reader,
-// avx512_simde_run_reader, runs on any processor, so it needs no feature and
-// has no target region.
-#ifdef GAPFIND_AVX512_ON_SIMDE
-#include "gap/simd/avx512_on_simde.h"
-#else
-// GCC 12 takes the idiom its own AVX-512 header uses for an undefined
-// vector for a read of an uninitialised one (GCC bug 105593, fixed in 13).
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
-#endif
-
 #include "gap/base.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
-#include "gap/simd/target_region.h"
+#include "gap/simd/avx512_intrinsics.h"
 
 // AVX-512BW processors have AVX2 and its bit instructions too (checked at run
 // time with it), which the conversion takes.
-#ifndef GAPFIND_AVX512_ON_SIMDE
-GAPFIND_TARGET_REGION_BEGIN("avx512f,avx512bw,avx2,bmi,bmi2,popcnt")
-#endif
+GAPFIND_AVX512_REGION_BEGIN("avx512f,avx512bw,avx2,bmi,bmi2,popcnt")
 
 #include "gap/read/plain_run_avx2.h"
 
@@ -43,12 +25,8 @@ namespace {
 struct Own {};
 
 struct Avx512_Ops : Avx2_Run_Ops<Own> {
-#ifdef GAPFIND_AVX512_ON_SIMDE
-  static constexpr Cpu_Features needs = 0;
-#else
   static constexpr Cpu_Features needs =
-      cpu::avx512bw | cpu::avx2 | cpu::avx2_bits;
-#endif
+      GAPFIND_AVX512_NEEDS(cpu::avx512bw | cpu::avx2 | cpu::avx2_bits);
 
   // A byte is in a set with distinct low nibbles when the table's byte at its
   // low nibble equals it (see Avx2_Run_Ops::in_set), the table in each 128
@@ -76,16 +54,9 @@ struct Avx512_Ops : Avx2_Run_Ops<Own> {
 static_assert(plain_run::Run_Ops<Avx512_Ops>);
 } // namespace
 
-#ifdef GAPFIND_AVX512_ON_SIMDE
-constinit const Plain_Run_Reader avx512_simde_run_reader =
-    plain_run::reader<Avx512_Ops>("avx512_simde");
-#else
-constinit const Plain_Run_Reader avx512_run_reader =
-    plain_run::reader<Avx512_Ops>("avx512");
-#endif
+constinit const Plain_Run_Reader GAPFIND_AVX512_NAMED(run_reader) =
+    plain_run::reader<Avx512_Ops>(GAPFIND_AVX512_NAME);
 
 } // namespace gap::detail
 
-#ifndef GAPFIND_AVX512_ON_SIMDE
-GAPFIND_TARGET_REGION_END()
-#endif
+GAPFIND_AVX512_REGION_END()
