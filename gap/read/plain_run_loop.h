@@ -138,9 +138,9 @@ std::uint64_t token_ends(const char *p, const Chunk_Masks &masks,
   const std::uint64_t in_tokens = ~masks.spaces;
   const std::uint64_t after_token = in_tokens << 1 | carry;
   const std::uint64_t starts = in_tokens & ~after_token;
-  const auto next = static_cast<unsigned char>(p[chunk_bytes] - '0');
   const std::uint64_t digit_after =
-      masks.digits >> 1 | std::uint64_t{next < 10} << (chunk_bytes - 1);
+      masks.digits >> 1 | std::uint64_t{is_digit(p[chunk_bytes])}
+                              << (chunk_bytes - 1);
   const std::uint64_t stray_signs = masks.signs & ~(starts & digit_after);
   stops = ~(masks.digits | masks.spaces | masks.signs) | stray_signs;
   // The bits below the lowest stop; all of them when there is none.
@@ -178,11 +178,6 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     }
     line_feeds += std::popcount(masks.line_feeds);
   }
-}
-
-// Whether byte c is a decimal digit.
-template <class Ops> bool is_digit_byte(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
 }
 
 // The 8 bytes from p as a number, p[0] in the low byte whatever the
@@ -243,10 +238,8 @@ template <class Ops> unsigned read_long_token(const char *end, Value &value) {
       std::uint64_t{static_cast<unsigned char>(end[-9] - '0')} * 100000000U +
       eight_digits<Ops>(end - 8);
   const auto minus = static_cast<std::uint64_t>(is_minus(*before));
-  // Negating is flipping the bits and adding one.
-  value = static_cast<Value>(
-      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
-  return static_cast<unsigned>(!is_digit_byte<Ops>(*before)) &
+  value = signed_value(magnitude, minus);
+  return static_cast<unsigned>(!is_digit(*before)) &
          static_cast<unsigned>(magnitude <= largest_positive + minus);
 }
 
@@ -268,7 +261,7 @@ unsigned convert_long_tokens(const char *start, const char *base,
     const char *const end = base + ends[k];
     const unsigned too_long =
         static_cast<unsigned>(ends[k] - ends[k - 1] > lane_bytes) &
-        static_cast<unsigned>(is_digit_byte<Ops>(end[-lane_bytes]));
+        static_cast<unsigned>(is_digit(end[-lane_bytes]));
     Value value = 0;
     const unsigned take =
         read_long_token<Ops>(too_long != 0 ? end : start + lane_bytes, value) &

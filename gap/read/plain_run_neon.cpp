@@ -12,10 +12,10 @@
 #include <arm_neon.h>
 
 #include "gap/base.h"
-#include "gap/simd/cpu_features.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"
+#include "gap/simd/cpu_features.h"
 
 #include "gap/read/plain_run_loop.h"
 
