@@ -6,6 +6,7 @@
 #define GAPFIND_READ_TOKEN_SYNTAX_H
 
 #include <cstdint>
+#include <string_view>
 
 namespace gap::detail {
 
@@ -22,6 +23,11 @@ inline bool is_minus(char c) { return c == '-'; }
 inline bool is_digit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
+
+// UTF-8's byte-order mark, which editors on Windows often start a file with
+// (Notepad does): skipped at the very start of a value file, and of the name
+// gapfind_stdin reads.
+inline constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
 // The largest magnitudes of a 32-bit value, without and with a minus sign.
 inline constexpr std::uint64_t largest_positive = 2147483647;
