@@ -25,6 +25,7 @@
 #include "gap/read/value_reader.h"
 #include "gap/run.h"
 #include "tests/read/block_of.h"
+#include "tests/read/memory_source.h"
 #include "tests/read/reading.h"
 
 namespace {
