@@ -36,6 +36,27 @@ struct Avx512_Ops : Avx2_Run_Ops<Own> {
         _mm512_shuffle_epi8(_mm512_broadcast_i32x4(table), bytes), bytes);
   }
 
+  // Flatten (plain_run_loop.h) by a compress of the lanes' positions, 16 bits
+  // of the mask at a time, each written as a whole vector.
+  static std::size_t flatten(std::uint64_t bits, std::int32_t offset,
+                             std::int32_t *out) {
+    const __m512i positions =
+        _mm512_add_epi32(_mm512_set1_epi32(offset),
+                         _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                           12, 13, 14, 15));
+    std::size_t written = 0;
+    for (int quarter = 0; quarter != 4; ++quarter) {
+      const auto lanes = static_cast<__mmask16>(bits >> (16 * quarter));
+      _mm512_storeu_si512(
+          out + written,
+          _mm512_maskz_compress_epi32(
+              lanes,
+              _mm512_add_epi32(positions, _mm512_set1_epi32(16 * quarter))));
+      written += static_cast<std::size_t>(std::popcount(unsigned{lanes}));
+    }
+    return written;
+  }
+
   static plain_run::Chunk_Masks classify(const char *p) {
     const __m512i bytes = _mm512_loadu_si512(p);
     const char x = static_cast<char>(0x80);

@@ -107,10 +107,11 @@ inline constexpr std::size_t flatten_step = 8;
 // instructions.
 
 // Writes the offset + position of each set bit of `bits` to out, lowest
-// first, and returns how many. It writes flatten_step at a time whether or
-// not there are that many (offset + 64 past the last bit): a fixed number
-// of tzcnt/blsr steps without a branch on each bit, as simdjson's
-// flatten_bits.
+// first, and returns how many. An Ops may bring its own flatten, with this
+// contract, writing at most 15 past the last (ends_room has room for it). It
+// writes flatten_step at a time whether or not there are that many (offset + 64
+// past the last bit): a fixed number of tzcnt/blsr steps without a branch on
+// each bit, as simdjson's flatten_bits.
 template <class Ops>
 std::size_t flatten(std::uint64_t bits, std::int32_t offset,
                     std::int32_t *out) {
@@ -163,8 +164,13 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     const Chunk_Masks masks = Ops::classify(p);
     std::uint64_t stops = 0;
     const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
-    count += flatten<Ops>(ends, static_cast<std::int32_t>(chunk * chunk_bytes),
-                          batch.ends.data() + 1 + count);
+    const auto offset = static_cast<std::int32_t>(chunk * chunk_bytes);
+    std::int32_t *const out = batch.ends.data() + 1 + count;
+    if constexpr (requires { Ops::flatten(ends, offset, out); }) {
+      count += Ops::flatten(ends, offset, out);
+    } else {
+      count += flatten<Ops>(ends, offset, out);
+    }
     carry = ~masks.spaces >> (chunk_bytes - 1);
     ++chunk;
     if (stops != 0 || count >= want || chunk == batch_chunks) {

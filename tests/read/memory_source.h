@@ -1,4 +1,5 @@
-// The bytes of a string as a value file, for the tests and the fuzzer.
+// The bytes of a string as a value file, for the tests, the fuzzer and the
+// reader's benchmark.
 #ifndef GAPFIND_TESTS_READ_MEMORY_SOURCE_H
 #define GAPFIND_TESTS_READ_MEMORY_SOURCE_H
 
