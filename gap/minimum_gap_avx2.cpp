@@ -1,6 +1,7 @@
 // The minimum gap's scan on 8 lanes of AVX2.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <immintrin.h>
 

@@ -1,6 +1,7 @@
 // The minimum gap's scan on 4 lanes of SSE4.1.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <immintrin.h>
 

@@ -10,6 +10,7 @@
 #include <arm_neon.h>
 
 #include "gap/simd/cpu_features.h"
+#include "gap/simd/primitives.h"
 
 namespace gap::detail::simd {
 
@@ -59,40 +60,33 @@ struct Neon {
     }
   }
 
-  // The read ends at the count; vextq_s32 shifts its values down to the
-  // first lanes and brings `fill` in above them.
+  // Lanes `shift` to 3 of low, then high's first: vextq_s32.
+  template <std::size_t shift>
+  static Vector shift_down(Vector low, Vector high) {
+    if constexpr (shift == 0) {
+      return low;
+    } else if constexpr (shift == lanes) {
+      return high;
+    } else {
+      return vextq_s32(low, high, shift);
+    }
+  }
+
+  // The read ends at the count; its values shift down to the first lanes and
+  // `fill` comes in above them.
   static Vector load_tail(const std::int32_t *from, std::size_t count,
                           std::int32_t fill) {
     const Vector read = load(from + count - lanes);
-    const Vector filled = vdupq_n_s32(fill);
-    switch (count) {
-    case 1:
-      return vextq_s32(read, filled, 3);
-    case 2:
-      return vextq_s32(read, filled, 2);
-    case 3:
-      return vextq_s32(read, filled, 1);
-    default:
-      return read;
-    }
+    return with_count_of_four(count, [&](auto n) {
+      return shift_down<lanes - n>(read, vdupq_n_s32(fill));
+    });
   }
 
   static void store_tail(std::int32_t *to, Vector before, Vector v,
                          std::size_t count) {
-    std::int32_t *const end = to + count - lanes;
-    switch (count) {
-    case 1:
-      store(end, vextq_s32(before, v, 1));
-      return;
-    case 2:
-      store(end, vextq_s32(before, v, 2));
-      return;
-    case 3:
-      store(end, vextq_s32(before, v, 3));
-      return;
-    default:
-      store(end, v);
-    }
+    with_count_of_four(count, [&](auto n) {
+      store(to + count - lanes, shift_down<n>(before, v));
+    });
   }
 
   static Vector min(Vector a, Vector b) { return vminq_s32(a, b); }

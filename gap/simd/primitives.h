@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "gap/simd/cpu_features.h"
 
@@ -66,6 +67,22 @@ concept Primitives = std::copyable<typename S::Vector> &&
   { S::template pair_join<false>(v, v, a, b) } -> std::same_as<void>;
   { S::template pair_join<true>(v, v, a, b) } -> std::same_as<void>;
 };
+
+// function(n), n a std::integral_constant equal to count (1 to 4): for the
+// instructions of 4 lanes that take a count of lanes as an immediate.
+template <class Function>
+decltype(auto) with_count_of_four(std::size_t count, Function &&function) {
+  switch (count) {
+  case 1:
+    return function(std::integral_constant<std::size_t, 1>{});
+  case 2:
+    return function(std::integral_constant<std::size_t, 2>{});
+  case 3:
+    return function(std::integral_constant<std::size_t, 3>{});
+  default:
+    return function(std::integral_constant<std::size_t, 4>{});
+  }
+}
 
 } // namespace gap::detail::simd
 

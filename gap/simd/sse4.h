@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include "gap/simd/cpu_features.h"
+#include "gap/simd/primitives.h"
 
 namespace gap::detail::simd {
 
@@ -65,40 +66,33 @@ struct Sse4 {
     }
   }
 
-  // The read ends at the count; the byte shift moves its values down to the
-  // first lanes and brings `fill` in above them.
+  // Lanes `shift` to 3 of low, then high's first: a byte shift of the two.
+  template <std::size_t shift>
+  static Vector shift_down(Vector low, Vector high) {
+    if constexpr (shift == 0) {
+      return low;
+    } else if constexpr (shift == lanes) {
+      return high;
+    } else {
+      return _mm_alignr_epi8(high, low, 4 * shift);
+    }
+  }
+
+  // The read ends at the count; its values shift down to the first lanes and
+  // `fill` comes in above them.
   static Vector load_tail(const std::int32_t *from, std::size_t count,
                           std::int32_t fill) {
     const Vector read = load(from + count - lanes);
-    const Vector filled = _mm_set1_epi32(fill);
-    switch (count) {
-    case 1:
-      return _mm_alignr_epi8(filled, read, 12);
-    case 2:
-      return _mm_alignr_epi8(filled, read, 8);
-    case 3:
-      return _mm_alignr_epi8(filled, read, 4);
-    default:
-      return read;
-    }
+    return with_count_of_four(count, [&](auto n) {
+      return shift_down<lanes - n>(read, _mm_set1_epi32(fill));
+    });
   }
 
   static void store_tail(std::int32_t *to, Vector before, Vector v,
                          std::size_t count) {
-    std::int32_t *const end = to + count - lanes;
-    switch (count) {
-    case 1:
-      store(end, _mm_alignr_epi8(v, before, 4));
-      return;
-    case 2:
-      store(end, _mm_alignr_epi8(v, before, 8));
-      return;
-    case 3:
-      store(end, _mm_alignr_epi8(v, before, 12));
-      return;
-    default:
-      store(end, v);
-    }
+    with_count_of_four(count, [&](auto n) {
+      store(to + count - lanes, shift_down<n>(before, v));
+    });
   }
 
   static Vector min(Vector a, Vector b) { return _mm_min_epi32(a, b); }
