@@ -1,6 +1,7 @@
 #include "apps/stdin_name.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include "gap/read/token_syntax.h"
 
@@ -18,16 +19,16 @@ Name_Read read_name(std::FILE *in, std::size_t max_bytes) {
   Name_Read read;
   errno = 0;
   int c = std::getc(in);
-  // Notepad starts a file saved as UTF-8 with this mark. A partial mark is
-  // the start of the word.
-  static constexpr char mark[] = "\xef\xbb\xbf";
+  // A partial mark is the start of the word.
+  constexpr std::string_view mark = detail::utf8_byte_order_mark;
   std::size_t matched = 0;
-  while (matched < 3 && c == static_cast<unsigned char>(mark[matched])) {
+  while (matched < mark.size() &&
+         c == static_cast<unsigned char>(mark[matched])) {
     ++matched;
     c = std::getc(in);
   }
-  if (matched < 3) {
-    read.name.assign(mark, matched);
+  if (matched < mark.size()) {
+    read.name.assign(mark.substr(0, matched));
   }
   while (read.name.empty() && is_space(c)) {
     c = std::getc(in);

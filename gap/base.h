@@ -61,6 +61,14 @@ struct Error {
   std::int64_t found = 0;       // too_few_values: the values present
 };
 
+// The result of D: a gap when error.fault is Fault::none, else the error.
+struct Outcome {
+  Gap gap = 0;
+  Error error;
+
+  [[nodiscard]] bool ok() const { return error.fault == Fault::none; }
+};
+
 } // namespace gap
 
 #endif

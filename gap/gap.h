@@ -14,18 +14,10 @@
 
 namespace gap {
 
-// The result of D: a gap when error.fault is Fault::none, else the error.
-struct Outcome {
-  Gap gap = 0;
-  Error error;
-
-  [[nodiscard]] bool ok() const { return error.fault == Fault::none; }
-};
-
 // Reads the value file named `file_name` (used unchanged as the path, read as
 // text: on Windows a Ctrl-Z ends it), sorts its values and returns their
-// minimum gap. The file is closed once the last value has been read, before
-// sorting. Never throws.
+// minimum gap (Outcome, gap/base.h). The file is closed once the last value
+// has been read, before sorting. Never throws.
 Outcome D(std::string file_name);
 
 // Sorts values[0, count) ascending, in place, by a top-down merge sort.

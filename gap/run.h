@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gap/gap.h"
+#include "gap/base.h"
 #include "gap/store/value_store.h"
 
 namespace gap::detail {

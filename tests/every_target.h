@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gap/platform/built_targets.h"
+#include "gap/simd/built_targets.h"
 
 namespace gap::detail {
 

@@ -21,6 +21,7 @@
 #include "gap/platform/memory_budget.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/value_reader.h"
+#include "tests/read/memory_source.h"
 
 namespace {
 

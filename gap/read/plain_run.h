@@ -16,10 +16,10 @@
 #include <span>
 
 #include "gap/base.h"
-#include "gap/platform/built_targets.h"
-#include "gap/platform/cpu_features.h"
-#include "gap/platform/targets.h"
 #include "gap/read/source.h"
+#include "gap/simd/built_targets.h"
+#include "gap/simd/cpu_features.h"
+#include "gap/simd/targets.h"
 
 namespace gap::detail {
 
@@ -68,6 +68,11 @@ GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)
 // (plain_run_emulated.cpp): runs on any processor, slower than reading token by
 // token.
 extern const Plain_Run_Reader emulated_run_reader;
+
+// The AVX-512 reader's own code on SIMDe's portable versions of its
+// intrinsics, on any processor; built into the tests alone
+// (plain_run_avx512.cpp, built again).
+extern const Plain_Run_Reader avx512_simde_run_reader;
 
 // Every run reader built in, from the narrowest target.
 std::span<const Built<Plain_Run_Reader>> built_run_readers();

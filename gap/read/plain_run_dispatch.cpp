@@ -1,9 +1,9 @@
 // The run readers this processor runs, found once at the first read.
 #include <span>
 
-#include "gap/platform/built_targets.h"
-#include "gap/platform/targets.h"
 #include "gap/read/plain_run.h"
+#include "gap/simd/built_targets.h"
+#include "gap/simd/targets.h"
 
 namespace gap::detail {
 namespace {

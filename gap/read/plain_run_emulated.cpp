@@ -30,7 +30,7 @@ struct Emulated_Ops {
     for (std::size_t i = 0; i < plain_run::chunk_bytes; ++i) {
       const auto byte = static_cast<unsigned char>(p[i]);
       const std::uint64_t bit = std::uint64_t{1} << i;
-      masks.digits |= static_cast<unsigned>(byte - '0') < 10 ? bit : 0;
+      masks.digits |= is_digit(p[i]) ? bit : 0;
       masks.spaces |= is_space(byte) ? bit : 0;
       masks.signs |= is_sign(p[i]) ? bit : 0;
       masks.line_feeds |= byte == '\n' ? bit : 0;
@@ -53,8 +53,7 @@ struct Emulated_Ops {
       const char *const end = p + ends[lane];
       const char *const reach_start = end - reach;
       const char *first = end; // the token's first digit
-      while (first != reach_start &&
-             static_cast<unsigned char>(first[-1] - '0') < 10) {
+      while (first != reach_start && is_digit(first[-1])) {
         --first;
       }
       const auto minus = static_cast<std::uint64_t>(first != reach_start &&

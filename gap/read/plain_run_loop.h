@@ -107,10 +107,11 @@ inline constexpr std::size_t flatten_step = 8;
 // instructions.
 
 // Writes the offset + position of each set bit of `bits` to out, lowest
-// first, and returns how many. It writes flatten_step at a time whether or
-// not there are that many (offset + 64 past the last bit): a fixed number
-// of tzcnt/blsr steps without a branch on each bit, as simdjson's
-// flatten_bits.
+// first, and returns how many. An Ops may bring its own flatten, with this
+// contract, writing at most 15 past the last (ends_room has room for it). It
+// writes flatten_step at a time whether or not there are that many (offset + 64
+// past the last bit): a fixed number of tzcnt/blsr steps without a branch on
+// each bit, as simdjson's flatten_bits.
 template <class Ops>
 std::size_t flatten(std::uint64_t bits, std::int32_t offset,
                     std::int32_t *out) {
@@ -138,9 +139,9 @@ std::uint64_t token_ends(const char *p, const Chunk_Masks &masks,
   const std::uint64_t in_tokens = ~masks.spaces;
   const std::uint64_t after_token = in_tokens << 1 | carry;
   const std::uint64_t starts = in_tokens & ~after_token;
-  const auto next = static_cast<unsigned char>(p[chunk_bytes] - '0');
   const std::uint64_t digit_after =
-      masks.digits >> 1 | std::uint64_t{next < 10} << (chunk_bytes - 1);
+      masks.digits >> 1 | std::uint64_t{is_digit(p[chunk_bytes])}
+                              << (chunk_bytes - 1);
   const std::uint64_t stray_signs = masks.signs & ~(starts & digit_after);
   stops = ~(masks.digits | masks.spaces | masks.signs) | stray_signs;
   // The bits below the lowest stop; all of them when there is none.
@@ -163,8 +164,13 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     const Chunk_Masks masks = Ops::classify(p);
     std::uint64_t stops = 0;
     const std::uint64_t ends = token_ends<Ops>(p, masks, carry, stops);
-    count += flatten<Ops>(ends, static_cast<std::int32_t>(chunk * chunk_bytes),
-                          batch.ends.data() + 1 + count);
+    const auto offset = static_cast<std::int32_t>(chunk * chunk_bytes);
+    std::int32_t *const out = batch.ends.data() + 1 + count;
+    if constexpr (requires { Ops::flatten(ends, offset, out); }) {
+      count += Ops::flatten(ends, offset, out);
+    } else {
+      count += flatten<Ops>(ends, offset, out);
+    }
     carry = ~masks.spaces >> (chunk_bytes - 1);
     ++chunk;
     if (stops != 0 || count >= want || chunk == batch_chunks) {
@@ -178,11 +184,6 @@ void find_tokens(const char *base, std::uint64_t carry, std::size_t want,
     }
     line_feeds += std::popcount(masks.line_feeds);
   }
-}
-
-// Whether byte c is a decimal digit.
-template <class Ops> bool is_digit_byte(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
 }
 
 // The 8 bytes from p as a number, p[0] in the low byte whatever the
@@ -243,10 +244,8 @@ template <class Ops> unsigned read_long_token(const char *end, Value &value) {
       std::uint64_t{static_cast<unsigned char>(end[-9] - '0')} * 100000000U +
       eight_digits<Ops>(end - 8);
   const auto minus = static_cast<std::uint64_t>(is_minus(*before));
-  // Negating is flipping the bits and adding one.
-  value = static_cast<Value>(
-      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
-  return static_cast<unsigned>(!is_digit_byte<Ops>(*before)) &
+  value = signed_value(magnitude, minus);
+  return static_cast<unsigned>(!is_digit(*before)) &
          static_cast<unsigned>(magnitude <= largest_positive + minus);
 }
 
@@ -268,7 +267,7 @@ unsigned convert_long_tokens(const char *start, const char *base,
     const char *const end = base + ends[k];
     const unsigned too_long =
         static_cast<unsigned>(ends[k] - ends[k - 1] > lane_bytes) &
-        static_cast<unsigned>(is_digit_byte<Ops>(end[-lane_bytes]));
+        static_cast<unsigned>(is_digit(end[-lane_bytes]));
     Value value = 0;
     const unsigned take =
         read_long_token<Ops>(too_long != 0 ? end : start + lane_bytes, value) &

@@ -12,10 +12,10 @@
 #include <arm_neon.h>
 
 #include "gap/base.h"
-#include "gap/platform/cpu_features.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/token_syntax.h"
+#include "gap/simd/cpu_features.h"
 
 #include "gap/read/plain_run_loop.h"
 
@@ -23,7 +23,7 @@ namespace gap::detail {
 namespace {
 
 struct Neon_Ops {
-  static constexpr Cpu_Features needs = 0;
+  static constexpr Cpu_Features needs = cpu::neon;
 
   // rbit and clz: 64 for 0, without a branch.
   static int trailing_zeros(std::uint64_t bits) {

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "gap/base.h"
-#include "gap/platform/targets.h"
 #include "gap/read/source.h"
 #include "gap/read/token_syntax.h"
+#include "gap/simd/targets.h"
 
 #if GAPFIND_X86_64_VECTORS
 #include <emmintrin.h>
@@ -27,14 +27,6 @@ namespace gap::detail {
 // scalar reader needs no saturation; longer tokens (leading zeros, say) go to
 // the resumable path.
 inline constexpr std::ptrdiff_t max_plain_digits = 18;
-
-// `magnitude`, negated when `minus` is 1; `magnitude` is at most
-// largest_positive + minus. Branch-free, since on random values the sign is a
-// coin toss: negation is flipping the bits and adding one.
-inline Value signed_value(std::uint64_t magnitude, std::uint64_t minus) {
-  return static_cast<Value>(
-      static_cast<std::uint32_t>((magnitude ^ (0 - minus)) + minus));
-}
 
 // Reads the plain token at `p`, of at most max_plain_digits digits, byte by
 // byte. Needs only the block's end mark. Returns the end of the token and

@@ -38,20 +38,6 @@ protected:
   Byte_Source &operator=(Byte_Source &&) = default;
 };
 
-// The bytes of a string, served in blocks of whatever size the reader asks.
-class Memory_Source final : public Byte_Source {
-public:
-  explicit Memory_Source(std::string_view bytes) : rest_(bytes) {}
-
-  Block read(char *into, std::size_t capacity) override;
-  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
-    return rest_.size();
-  }
-
-private:
-  std::string_view rest_;
-};
-
 // A block as the readers take it: block_margin_bytes before its first byte,
 // then its bytes, block_end_mark just past the last, then block_tail_bytes;
 // every byte outside the block's own is zero.

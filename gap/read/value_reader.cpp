@@ -7,20 +7,21 @@
 #include <utility>
 
 #include "gap/read/source.h"
+#include "gap/read/token_syntax.h"
 #include "gap/read/value_scanner.h"
 
 namespace gap::detail {
 namespace {
 
 // A byte-order mark takes up to this many bytes at the start of the input.
-constexpr std::size_t byte_order_mark_bytes = 3;
+constexpr std::size_t byte_order_mark_bytes = utf8_byte_order_mark.size();
 
 enum class Encoding : unsigned char { utf8, utf8_with_mark, utf16 };
 
 // What the input's first bytes say of its encoding. Editors on Windows often
 // start UTF-8 with a byte-order mark, and UTF-16 always with one.
 Encoding encoding_of(std::string_view start) {
-  if (start.starts_with("\xef\xbb\xbf")) {
+  if (start.starts_with(utf8_byte_order_mark)) {
     return Encoding::utf8_with_mark;
   }
   if (start.starts_with("\xff\xfe") || start.starts_with("\xfe\xff")) {

@@ -2,12 +2,12 @@
 // block of at most block_max values is sorted by a bitonic merge sort (the same
 // merge sort, its merges run as networks), and the halves of a call of at most
 // small_merge_max values are merged by the last of those networks, both held in
-// vectors. A template over a target's Block_Ops; a kernel includes this file
-// inside its target region, as it does large_merge.h, for the same reason.
+// vectors. A template over a target's Lane_Network (lane_network.h); a kernel
+// includes this file inside its target region, as it does large_merge.h, for
+// the same reason.
 #ifndef GAPFIND_SORT_BLOCK_SORT_H
 #define GAPFIND_SORT_BLOCK_SORT_H
 
-#include <concepts>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -17,25 +17,6 @@
 #include "gap/sort/large_merge.h"
 
 namespace gap::detail::network {
-
-// The large merge's operations and three more. sort_lanes<group> sorts each
-// group of `group` lanes ascending (a power of two, 2 up to lanes). load_tail
-// and store_tail move the first `count` lanes (at most lanes) as one whole
-// vector ending at from + count or to + count, so neither needs a mask: the
-// load fills the other lanes with network_padding, and the store overwrites the
-// lanes - count values before `to` with the last lanes of `before`, the vector
-// stored just before it.
-template <class Ops>
-concept Block_Ops = Merge_Ops<Ops> &&
-    requires(const Value *from, Value *to, typename Ops::Vector v,
-             std::size_t count) {
-  { Ops::template sort_lanes<2>(v) } -> std::same_as<typename Ops::Vector>;
-  {
-    Ops::template sort_lanes<Ops::lanes>(v)
-    } -> std::same_as<typename Ops::Vector>;
-  { Ops::load_tail(from, count) } -> std::same_as<typename Ops::Vector>;
-  { Ops::store_tail(to, v, v, count) } -> std::same_as<void>;
-};
 
 // Calls function(i) for each i in [0, count), i a compile-time constant: the
 // networks index their vectors by it, and only constant indexes keep the
@@ -187,7 +168,7 @@ void sort_vectors(Value *values, std::size_t count) {
 // blocks of any count, and a whole-vector network that sorts a few values
 // spends most of its levels on padding: at 10^7 values the blocks hold
 // 19 or 20.
-template <Block_Ops Ops, std::size_t size = 1>
+template <class Ops, std::size_t size = 1>
 void sort_block(Value *values, std::size_t count) {
   constexpr std::size_t block_vectors = block_max / Ops::lanes;
   static_assert(block_max % Ops::lanes == 0 &&
@@ -241,7 +222,7 @@ void merge_in_vectors(const Value *left, std::size_t left_count,
 
 // A small merge (see Merge_Kernel::merge_small) in the fewest vectors that hold
 // the longer run: a power of two of them, `width` or more.
-template <Block_Ops Ops, std::size_t width = 1>
+template <class Ops, std::size_t width = 1>
 void merge_small(const Value *left, std::size_t left_count, const Value *right,
                  std::size_t right_count, Value *out) {
   constexpr std::size_t run_max = small_merge_max / 2;

@@ -10,9 +10,9 @@
 #include <span>
 
 #include "gap/base.h"
-#include "gap/platform/built_targets.h"
-#include "gap/platform/cpu_features.h"
-#include "gap/platform/targets.h"
+#include "gap/simd/built_targets.h"
+#include "gap/simd/cpu_features.h"
+#include "gap/simd/targets.h"
 
 namespace gap::detail {
 

@@ -1,27 +1,27 @@
-// A vector target's merge kernel built from its operations: the large merge
-// (large_merge.h) for large merges, the block sort's networks (block_sort.h)
-// for blocks and small merges. A target's file defines its Ops and from them
-// its TARGET_kernel (kernel.h) inside its target region, including this file
-// after every other header (large_merge.h says why).
+// A vector target's merge kernel built from its primitives (gap/simd/): the
+// large merge (large_merge.h) for large merges, the block sort's networks
+// (block_sort.h) for blocks and small merges, all over Lane_Network
+// (lane_network.h). A target's file includes its primitives and this file
+// inside its target region, after every other header (large_merge.h says
+// why), and defines its TARGET_kernel (kernel.h) from them, over a type of
+// its own derived from the primitives in an unnamed namespace: the networks
+// instantiated on it are then the file's own, inlined as its static functions
+// would be.
 #ifndef GAPFIND_SORT_KERNEL_FROM_OPS_H
 #define GAPFIND_SORT_KERNEL_FROM_OPS_H
 
+#include "gap/simd/primitives.h"
 #include "gap/sort/block_sort.h"
 #include "gap/sort/kernel.h"
+#include "gap/sort/lane_network.h"
 #include "gap/sort/large_merge.h"
 
 namespace gap::detail::network {
 
-// A target's operations for a whole kernel, and the processor features its
-// instructions need.
-template <class Ops>
-concept Kernel_Ops = Block_Ops<Ops> && requires {
-  { Ops::needs } -> std::convertible_to<Cpu_Features>;
-};
-
-// The kernel named `name` over Ops.
-template <Kernel_Ops Ops> constexpr Merge_Kernel kernel(const char *name) {
-  return {name, Ops::needs, &merge_network<Ops>, &merge_small<Ops>,
+// The kernel named `name` over the primitives S.
+template <simd::Primitives S> constexpr Merge_Kernel kernel(const char *name) {
+  using Ops = Lane_Network<S>;
+  return {name, S::needs, &merge_network<Ops>, &merge_small<Ops>,
           &sort_block<Ops>};
 }
 

@@ -1,6 +1,7 @@
 // The large merge: the bitonic merge kernels' driver, written once for every
-// vector width over a target's Merge_Ops. A merge is split into parts of equal
-// output; the parts advance in lock step, and each is finished alone.
+// vector width over a target's Lane_Network (lane_network.h). A merge is split
+// into parts of equal output; the parts advance in lock step, and each is
+// finished alone.
 //
 // A kernel whose Ops need instructions beyond the baseline includes this file
 // inside its target region, after every other header, so that only the driver
@@ -10,48 +11,16 @@
 #define GAPFIND_SORT_LARGE_MERGE_H
 
 #include <array>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
 #include "gap/base.h"
+#include "gap/sort/lane_network.h"
 #include "gap/sort/merge_parts.h"
 
 namespace gap::detail {
 
-// What the kernels read past a run's end: a run reads as if it continued with
-// this value forever. As the largest value, the lanes it fills go last and are
-// never written; where the runs hold it too, the values written are the same
-// whichever copy goes first.
-inline constexpr Value network_padding = INT32_MAX;
-
 namespace network {
-
-// A target's vector operations on Values, for the networks. Every value a
-// load puts in a lane past the ones asked for is network_padding, and a
-// partial load or store touches no memory past them. sort_bitonic sorts a
-// bitonic vector (it rises, then falls) ascending. sort_bitonic_pair takes
-// two bitonic vectors, every value of `low` at most every value of `high`,
-// and sorts low ascending and high the way asked: the two halves of one
-// merge, sorted together so that each compare-exchange level pairs the lanes
-// of two vectors and needs no blend.
-template <class Ops>
-concept Merge_Ops = std::copyable<typename Ops::Vector> &&
-    requires(const Value *from, Value *to, typename Ops::Vector v,
-             typename Ops::Vector &low, typename Ops::Vector &high,
-             std::size_t count) {
-  requires Ops::lanes >= 4 && (Ops::lanes & (Ops::lanes - 1)) == 0;
-  { Ops::load(from) } -> std::same_as<typename Ops::Vector>;
-  { Ops::store(to, v) } -> std::same_as<void>;
-  { Ops::load_first(from, count) } -> std::same_as<typename Ops::Vector>;
-  { Ops::store_first(to, v, count) } -> std::same_as<void>;
-  { Ops::min(v, v) } -> std::same_as<typename Ops::Vector>;
-  { Ops::max(v, v) } -> std::same_as<typename Ops::Vector>;
-  { Ops::reverse(v) } -> std::same_as<typename Ops::Vector>;
-  { Ops::sort_bitonic(v) } -> std::same_as<typename Ops::Vector>;
-  { Ops::template sort_bitonic_pair<false>(low, high) } -> std::same_as<void>;
-  { Ops::template sort_bitonic_pair<true>(low, high) } -> std::same_as<void>;
-};
 
 // The merge is split into parts of equal output, merged in lock step. One part
 // alone stalls, block after block, on its network's latency (15 to 20 cycles
@@ -269,7 +238,7 @@ inline void merge_parts(const Value *left, std::size_t left_count,
 }
 
 // A merge kernel (see Merge_Function), in few or many parts by its length.
-template <Merge_Ops Ops>
+template <class Ops>
 inline void merge_network(const Value *left, std::size_t left_count,
                           const Value *right, std::size_t right_count,
                           Value *out) {

@@ -1,8 +1,8 @@
 // The merge kernels this processor runs, found once at the first sort.
 #include <span>
 
-#include "gap/platform/built_targets.h"
-#include "gap/platform/targets.h"
+#include "gap/simd/built_targets.h"
+#include "gap/simd/targets.h"
 #include "gap/sort/kernel.h"
 
 namespace gap::detail {

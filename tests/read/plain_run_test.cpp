@@ -17,6 +17,7 @@
 #include "gap/read/value_reader.h"
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
+#include "tests/read/memory_source.h"
 #include "tests/read/long_tokens.h"
 #include "tests/read/reading.h"
 
@@ -304,7 +305,8 @@ TEST_P(RunReader, ReadsLongTokensAsTheirValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRunReader, RunReader,
-    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader},
+    ::testing::ValuesIn(tested_targets({gap::detail::emulated_run_reader,
+                                        gap::detail::avx512_simde_run_reader},
                                        gap::detail::built_run_readers())),
     target_name);
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/platform/targets.h"
+#include "gap/simd/targets.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
 #include "tests/read/block_of.h"

@@ -26,6 +26,7 @@
 #include "gap/read/value_reader.h"
 #include "gap/run.h"
 #include "gap/text/diagnostic.h"
+#include "tests/read/memory_source.h"
 #include "tests/read/reading.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include "gap/store/spilled_sort.h"
 #include "gap/store/value_store.h"
 #include "gap/text/diagnostic.h"
+#include "tests/read/memory_source.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 // header the vector code does not define itself is included before the region
 // opens. MSVC accepts the intrinsics without target flags: the macros are empty
 // there.
-#ifndef GAPFIND_PLATFORM_TARGET_REGION_H
-#define GAPFIND_PLATFORM_TARGET_REGION_H
+#ifndef GAPFIND_SIMD_TARGET_REGION_H
+#define GAPFIND_SIMD_TARGET_REGION_H
 
 // _Pragma takes one string literal; this makes it from the pragma's text.
 #define GAPFIND_PRAGMA(text) _Pragma(#text)

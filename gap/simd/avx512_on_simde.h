@@ -1,10 +1,11 @@
-// The AVX-512F intrinsics on SIMDe's portable versions, under their own
-// names (SIMDe's native aliases), for the tests' build of the AVX-512 merge
-// kernel on any processor. Those SIMDe 0.7.4 lacks are written here from
-// the Operation of each in Intel's Intrinsics Guide, where SIMDe has no
-// alias of that name; a later SIMDe's own take their place.
-#ifndef GAPFIND_TESTS_SORT_SIMDE_AVX512_H
-#define GAPFIND_TESTS_SORT_SIMDE_AVX512_H
+// The AVX-512 intrinsics (and the AVX2 and BMI ones the AVX-512 code uses) on
+// SIMDe's portable versions, under their own names (SIMDe's native aliases),
+// for the tests' build of the AVX-512 merge kernel and run reader on any
+// processor: the emulated AVX-512 target. Those SIMDe 0.7.4 lacks are written
+// here from the Operation of each in Intel's Intrinsics Guide, where SIMDe has
+// no alias of that name; a later SIMDe's own take their place.
+#ifndef GAPFIND_SIMD_AVX512_ON_SIMDE_H
+#define GAPFIND_SIMD_AVX512_ON_SIMDE_H
 
 #include <array>
 #include <cstddef>
@@ -181,6 +182,24 @@ inline simde__m512i shuffle_epi32(simde__m512i a, _MM_PERM_ENUM imm8) {
 }
 } // namespace avx512_on_simde
 #define _mm512_shuffle_epi32(a, imm8) avx512_on_simde::shuffle_epi32(a, imm8)
+#endif
+#ifndef _tzcnt_u64
+namespace avx512_on_simde {
+// tmp := 0
+// dst := 0
+// DO WHILE ((tmp < 64) AND a[tmp] == 0)
+//   tmp := tmp + 1
+//   dst := dst + 1
+// OD
+inline unsigned long long tzcnt_u64(unsigned long long a) {
+  unsigned long long dst = 0;
+  while (dst < 64 && ((a >> dst) & 1U) == 0) {
+    ++dst;
+  }
+  return dst;
+}
+} // namespace avx512_on_simde
+#define _tzcnt_u64(a) avx512_on_simde::tzcnt_u64(a)
 #endif
 // NOLINTEND(bugprone-reserved-identifier)
 

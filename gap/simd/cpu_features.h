@@ -1,6 +1,6 @@
 // The vector features the processor has and the system saves the registers of.
-#ifndef GAPFIND_PLATFORM_CPU_FEATURES_H
-#define GAPFIND_PLATFORM_CPU_FEATURES_H
+#ifndef GAPFIND_SIMD_CPU_FEATURES_H
+#define GAPFIND_SIMD_CPU_FEATURES_H
 
 #include <cstdint>
 
@@ -10,10 +10,16 @@ namespace gap::detail {
 using Cpu_Features = std::uint32_t;
 
 namespace cpu {
-inline constexpr Cpu_Features avx2 = 1U << 0;
+inline constexpr Cpu_Features sse4_1 = 1U << 0;
+inline constexpr Cpu_Features avx2 = 1U << 1;
 // BMI1, BMI2 and POPCNT, the bit instructions that came with AVX2.
-inline constexpr Cpu_Features avx2_bits = 1U << 1;
-inline constexpr Cpu_Features avx512f = 1U << 2;
+inline constexpr Cpu_Features avx2_bits = 1U << 2;
+inline constexpr Cpu_Features avx512f = 1U << 3;
+inline constexpr Cpu_Features avx512bw = 1U << 6;
+// Advanced SIMD, and the Scalable Vector Extension, which no target needs yet:
+// what 64-bit ARM Linux tells of its processor.
+inline constexpr Cpu_Features neon = 1U << 4;
+inline constexpr Cpu_Features sve = 1U << 5;
 } // namespace cpu
 
 // Detected once, at the first call; none where no vector code is built.

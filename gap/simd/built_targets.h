@@ -1,15 +1,15 @@
 // The vector targets' code built in, which of it this processor runs, and the
 // fastest of that: one template for the merge kernels and the run readers
 // alike.
-#ifndef GAPFIND_PLATFORM_BUILT_TARGETS_H
-#define GAPFIND_PLATFORM_BUILT_TARGETS_H
+#ifndef GAPFIND_SIMD_BUILT_TARGETS_H
+#define GAPFIND_SIMD_BUILT_TARGETS_H
 
 #include <array>
 #include <concepts>
 #include <cstddef>
 #include <span>
 
-#include "gap/platform/cpu_features.h"
+#include "gap/simd/cpu_features.h"
 
 namespace gap::detail {
 
