@@ -368,10 +368,11 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
   point_at(in_memory);
   gap::detail::Memory_Source source("4 -7 3 -2 10");
   gap::detail::Value_Store store(no_memory);
-  EXPECT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
-  EXPECT_TRUE(store.spilled());
-  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
+  const Fault read = gap::detail::read_values(source, store).fault;
   std::filesystem::remove(in_memory);
+  ASSERT_EQ(read, Fault::none);
+  ASSERT_TRUE(store.spilled());
+  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
   EXPECT_TRUE(outcome.ok());
   EXPECT_EQ(outcome.gap, 5U);
 
