@@ -14,12 +14,15 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #ifdef __linux__
 #include <csignal>
+#include <thread>
+
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
@@ -309,6 +312,40 @@ TEST_F(Spill, MovesToTheFileAsThePipesValuesGrow) {
   EXPECT_TRUE(temporary_folder_is_empty());
 }
 
+// A pipe's bytes a few at a time, as a slow writer gives them.
+class Trickle_Source final : public gap::detail::Byte_Source {
+public:
+  Trickle_Source(std::string_view bytes, std::size_t most)
+      : bytes_(bytes), most_(most) {}
+  Block read(char *into, std::size_t capacity) override {
+    return bytes_.read(into, std::min(capacity, most_));
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return std::nullopt;
+  }
+
+private:
+  gap::detail::Memory_Source bytes_;
+  std::size_t most_;
+};
+
+// Blocks of 1 to 13 bytes, tokens cut anywhere, spilled from the first
+// value on: the file holds the values given, across the write buffer's
+// edge (262144 values), whatever the blocks' sizes.
+TEST_F(Spill, ReadsSmallAndOddBlocks) {
+  const Values values = random_values(270000, 8);
+  const std::string text = value_file(values);
+  for (std::size_t most = 1; most <= 13; ++most) {
+    SCOPED_TRACE(most);
+    Trickle_Source source(text, most);
+    gap::detail::Value_Store store(no_memory);
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    ASSERT_TRUE(store.spilled());
+    EXPECT_EQ(as_vector(store), values);
+  }
+  EXPECT_TRUE(temporary_folder_is_empty());
+}
+
 // No temporary file: where the values were to spill, the run ends with the
 // fault, the count and the system's reason, and the message says it.
 TEST_F(Spill, MissingTemporaryFolderIsTheFault) {
@@ -384,6 +421,36 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
             "v: out of memory for 4 values, and no temporary file: TMPDIR "
             "(else /tmp) is held in memory, and /var/tmp is no folder on "
             "disk");
+}
+
+// Through D, a real pipe whose writer gives 1 to 13 bytes a write, in turn:
+// the run spills from the count on and gives the independent sort's gap.
+TEST_F(Spill, ReadsAPipeWrittenInOddBlocks) {
+  const Values values = random_values(270000, 9);
+  const std::string text = value_file(values);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&text, out = ends[1]] {
+    std::size_t most = 1;
+    for (std::size_t at = 0; at < text.size(); most = most % 13 + 1) {
+      const ssize_t done =
+          ::write(out, text.data() + at, std::min(most, text.size() - at));
+      if (done <= 0) {
+        break;
+      }
+      at += static_cast<std::size_t>(done);
+    }
+    close(out);
+  });
+  const gap::Outcome outcome =
+      gap::detail::find_gap("/dev/fd/" + std::to_string(ends[0]), no_memory);
+  close(ends[0]);
+  writer.join();
+  std::signal(SIGPIPE, old_handler);
+  ASSERT_TRUE(outcome.ok()) << int(outcome.error.fault);
+  EXPECT_EQ(std::int64_t{outcome.gap}, oracle_gap(values));
+  EXPECT_TRUE(temporary_folder_is_empty());
 }
 
 // A file that cannot grow (here by the file size limit, as a full disk
