@@ -97,6 +97,17 @@ status=$?
 rm -f "$3"
 exit $status]=] sh ${programs} "${spaces}")
 
+# Out of memory in main itself, for the name: the one line, status 2. The
+# emulators would load the library themselves.
+set(no_failing_new OFF)
+if(NOT failing_new OR EMULATED)
+  set(no_failing_new ON)
+endif()
+string(REPEAT "n" 120000 huge_name)
+check(main_out_of_memory DISABLED ${no_failing_new} STATUS 2
+  STDERR "gapfind: out of memory\n"
+  COMMAND env "LD_PRELOAD=${failing_new}" "${gapfind}" "${huge_name}")
+
 # From too little memory to start to enough, each program under a ladder of
 # limits (cli_memory_limits.cmake).
 add_test(NAME ${PREFIX}/memory_limits

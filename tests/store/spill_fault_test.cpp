@@ -6,7 +6,9 @@
 // through them (no memory), calls loaded into memory of their own (a few
 // megabytes), a pipe's values moved to the file as they grow, and a file
 // system that holds write errors back until a sync (FUSE, as fstatfs is
-// made to say).
+// made to say), and one without unnamed files (O_TMPFILE), where the file
+// is made with a name and unlinked at once: the folder is empty after
+// every run.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -75,6 +77,7 @@ struct Shape {
   gap::detail::Budget_Function budget;
   bool pipe;
   bool defers_errors;
+  bool no_unnamed_files;
 };
 
 class Spill_Faults : public ::testing::Test {
@@ -104,6 +107,7 @@ protected:
   gap::Outcome run(const Shape &shape, spill_faults::Plan plan) {
     plan.folder = folder_.string();
     plan.defers_errors = shape.defers_errors;
+    plan.no_unnamed_files = shape.no_unnamed_files;
     if (shape.pipe) {
       const std::string text = value_text(shape.values);
       Unsized_Source source(text);
@@ -138,10 +142,13 @@ protected:
 };
 
 const std::vector<Shape> shapes = {
-    {"merged through the buffers", 600000, no_memory, false, false},
-    {"halves held in memory", 1000000, a_few_megabytes, false, false},
-    {"a pipe's values moved to the file", 600000, a_few_megabytes, true, false},
-    {"errors held back until a sync", 600000, no_memory, false, true},
+    {"merged through the buffers", 600000, no_memory, false, false, false},
+    {"halves held in memory", 1000000, a_few_megabytes, false, false, false},
+    {"a pipe's values moved to the file", 600000, a_few_megabytes, true, false,
+     false},
+    {"errors held back until a sync", 600000, no_memory, false, true, false},
+    {"a named file, unlinked, where O_TMPFILE is refused", 600000, no_memory,
+     false, false, true},
 };
 
 TEST_F(Spill_Faults, EveryFailedCallIsTheRunsFault) {

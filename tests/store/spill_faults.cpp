@@ -1,4 +1,4 @@
-// Definitions of pread, pwrite, fdatasync, fsync and fstatfs that the
+// Definitions of pread, pwrite, fdatasync, fsync, fstatfs and open that the
 // linker takes before the C library's for the whole test program. Each
 // makes the system call itself (syscall), after what the plan asks for a
 // descriptor of a file under its folder: a spill file shows in /proc as
@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstring>
 
 #include <fcntl.h>
@@ -77,6 +78,11 @@ ssize_t transfer_plan(int descriptor, Call call, std::size_t &bytes) {
   return 0;
 }
 
+bool refuses_unnamed(const char *folder) {
+  const Plan &plan = state().plan;
+  return plan.no_unnamed_files && !plan.folder.empty() && plan.folder == folder;
+}
+
 bool defers(int descriptor) {
   return state().plan.defers_errors && planned(descriptor);
 }
@@ -139,6 +145,33 @@ int fstatfs(int descriptor, struct statfs *info) {
     info->f_type = 0x65735546; // FUSE_SUPER_MAGIC
   }
   return result;
+}
+
+// The mode is there where the flags ask for one.
+int open(const char *path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  if ((flags & O_TMPFILE) == O_TMPFILE && spill_faults::refuses_unnamed(path)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+int open64(const char *path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  return open(path, flags, mode);
 }
 
 } // extern "C"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -188,6 +189,35 @@ private:
   std::filesystem::path data_;
   std::optional<std::string> old_;
 };
+
+// How long a growing run goes before it asks the budget again: an eighth of
+// the room left past what it still needs, in values with their scratch (8
+// bytes each), so that 8 runs in one memory group see each other's growth
+// before they can take it all; never less than a step of a MiB of values;
+// never, without a bound.
+TEST(BudgetAsks, AfterAnEighthOfTheRoomLeft) {
+  struct Row {
+    const char *name;
+    std::uint64_t room;
+    std::size_t values;
+  };
+  const std::uint64_t mib = std::uint64_t{1} << 20;
+  const std::vector<Row> table = {
+      {"a GiB of room", 1024 * mib, 16777216},
+      {"the room of 3 steps", 48 * mib, 786432},
+      {"a MiB of room: a step", mib, 262144},
+      {"no room: a step", 0, 262144},
+  };
+  const std::uint64_t needed = 40 * mib;
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(gap::detail::values_until_next_ask(
+                  needed, gap::detail::budget_margin + needed + row.room),
+              row.values);
+  }
+  EXPECT_EQ(gap::detail::values_until_next_ask(needed, std::nullopt),
+            std::numeric_limits<std::size_t>::max());
+}
 
 // Through D's pieces, a file read into a store with no memory to spare, so
 // that it spills from the count on: the store says it went to the file, and
