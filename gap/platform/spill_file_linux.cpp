@@ -1,15 +1,22 @@
 // Linux: an O_TMPFILE file, which never has a name, or where the file
 // system lacks O_TMPFILE, one made by mkstemp and unlinked at once, read
-// and written with pread and pwrite. Each write's failure is its own
-// return: no page of the file is mapped, so none can fault (SIGBUS) or be
-// dropped unwritten and read back stale.
+// and written with pread and pwrite. Each write's refusal is its own
+// return, and no page of the file is mapped, so none can fault (SIGBUS).
+// A write the page cache took may still fail on its way to the device (an
+// I/O error, a thin volume out of room, a server gone): the kernel then
+// drops the page and a read gets the blocks from before. fdatasync reports
+// such a failure, each one once, to a descriptor open when it happened.
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -21,27 +28,107 @@
 namespace gap::detail {
 namespace {
 
-// File systems whose writes land in the page cache and fail, if they do,
-// only on their way to a server or a daemon: the failure shows at the next
-// fsync, and the pages it dropped may read back stale. Older kernel headers
-// lack some of these names; the numbers are the kernel's, fixed.
-constexpr std::array<long, 7> deferring_file_systems = {
-    0x65735546, // FUSE_SUPER_MAGIC
-    0x6969,     // NFS_SUPER_MAGIC
-    0x517B,     // SMB_SUPER_MAGIC
-    0xFF534D42, // CIFS_SUPER_MAGIC
-    0xFE534D42, // SMB2_SUPER_MAGIC
-    0x01021997, // V9FS_MAGIC
-    0x00c36400, // CEPH_SUPER_MAGIC
-};
-
 bool is_memory_backed(const struct statfs &info) {
   return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
 }
 
-bool defers_errors(const struct statfs &info) {
-  return std::find(deferring_file_systems.begin(), deferring_file_systems.end(),
-                   info.f_type) != deferring_file_systems.end();
+// OVERLAYFS_SUPER_MAGIC, which older kernel headers lack; the kernel's
+// number, fixed.
+constexpr long overlayfs_magic = 0x794c7630;
+
+// mountinfo writes a blank, a tab, a newline and a backslash in a path as
+// a backslash and three octal digits.
+std::string unescaped(std::string_view text) {
+  const auto octal = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '7';
+  };
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += static_cast<char>((text[i + 1] - '0') * 64 +
+                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+// The upper layer of the overlay mounted on `path`, as its mount's options
+// name it (upperdir=); empty where the mount under `path` is no overlay, or
+// /proc/self/mountinfo cannot be read.
+std::string overlay_upper(const std::string &path) {
+  std::ifstream mountinfo("/proc/self/mountinfo");
+  std::string upper;
+  std::size_t longest = 0;
+  for (std::string line; std::getline(mountinfo, line);) {
+    // ID PARENT DEVICE ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) {
+      words.push_back(std::move(word));
+    }
+    const auto dash = std::find(words.begin(), words.end(), "-");
+    if (words.size() < 5 || words.end() - dash < 4) {
+      continue;
+    }
+    const std::string point = unescaped(words[4]);
+    const std::string &type = dash[1];
+    const std::string &options = dash[3];
+    const bool holds =
+        point == "/" || path == point || path.starts_with(point + '/');
+    if (!holds || point.size() < longest) {
+      continue;
+    }
+    longest = point.size();
+    upper.clear();
+    if (type != "overlay") {
+      continue;
+    }
+    std::istringstream parts(options);
+    for (std::string part; std::getline(parts, part, ',');) {
+      if (part.starts_with("upperdir=")) {
+        upper = unescaped(std::string_view(part).substr(9));
+      }
+    }
+  }
+  return upper;
+}
+
+// Whether a file made in the folder would be held in memory: tmpfs or
+// ramfs, or an overlay whose upper layer, where new files go, is.
+bool holds_in_memory(const std::string &folder, const struct statfs &info) {
+  if (is_memory_backed(info)) {
+    return true;
+  }
+  if (info.f_type != overlayfs_magic) {
+    return false;
+  }
+  try {
+    char *const resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+      return false;
+    }
+    const std::string path = resolved;
+    std::free(resolved);
+    const std::string upper = overlay_upper(path);
+    struct statfs upper_info {};
+    return !upper.empty() && statfs(upper.c_str(), &upper_info) == 0 &&
+           is_memory_backed(upper_info);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+// /var/tmp, where it is on disk, for a file TMPDIR (else /tmp) could not
+// give: 0, or memory_backed_folder.
+int disk_folder(std::string &folder) {
+  folder = "/var/tmp";
+  struct statfs info {};
+  return statfs(folder.c_str(), &info) != 0 || holds_in_memory(folder, info)
+             ? memory_backed_folder
+             : 0;
 }
 
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless
@@ -56,22 +143,21 @@ int temporary_folder(std::string &folder) {
   if (statfs(folder.c_str(), &info) != 0) {
     return errno;
   }
-  if (!is_memory_backed(info)) {
+  if (!holds_in_memory(folder, info)) {
     return 0;
   }
-  folder = "/var/tmp";
-  if (statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)) {
-    return memory_backed_folder;
-  }
-  return 0;
+  return disk_folder(folder);
 }
 
 // A file that nothing else can open: made unnamed where the file system
 // can, otherwise named and unlinked before anything is written to it.
 // Where O_TMPFILE is unknown (kernels before 3.11 open the folder and fail
 // with EISDIR) or unsupported by the file system, the named way is taken;
-// any other error, such as a missing folder, is the folder's.
-int make_unnamed(const std::string &folder, int &error) {
+// any other error, such as a missing folder, is the folder's. A folder
+// that refuses the unlink (a FUSE file system that denies deletes) is not
+// used: the file, still empty, is closed, and `error` is the unlink's
+// errno, with `unlink_refused` set.
+int make_unnamed(const std::string &folder, int &error, bool &unlink_refused) {
   int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (descriptor >= 0) {
@@ -87,7 +173,12 @@ int make_unnamed(const std::string &folder, int &error) {
     error = errno;
     return -1;
   }
-  unlink(name.c_str());
+  if (unlink(name.c_str()) != 0) {
+    error = errno;
+    unlink_refused = true;
+    close(descriptor);
+    return -1;
+  }
   return descriptor;
 }
 
@@ -97,13 +188,12 @@ Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
-      defers_errors_(other.defers_errors_), unsynced_(other.unsynced_) {}
+      unsynced_(other.unsynced_) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
     descriptor_ = std::exchange(other.descriptor_, -1);
-    defers_errors_ = other.defers_errors_;
     unsynced_ = other.unsynced_;
   }
   return *this;
@@ -120,7 +210,8 @@ void Spill_File::release() {
 // A write past RLIMIT_FSIZE raises SIGXFSZ, whose default ends the process
 // without a word; ignored, the write fails with EFBIG, which the run
 // reports. The spill file is the only file the programs write, so the
-// signal is ignored only once one is made.
+// signal is ignored only once one is made. Where TMPDIR (else /tmp) keeps
+// the file's name, /var/tmp is tried, if it is on disk.
 int Spill_File::make() {
   release();
   std::string folder;
@@ -129,13 +220,14 @@ int Spill_File::make() {
     return error;
   }
   std::signal(SIGXFSZ, SIG_IGN);
-  descriptor_ = make_unnamed(folder, error);
-  if (descriptor_ < 0) {
-    return error;
+  bool unlink_refused = false;
+  descriptor_ = make_unnamed(folder, error, unlink_refused);
+  std::string next;
+  if (unlink_refused && disk_folder(next) == 0 && next != folder) {
+    unlink_refused = false;
+    descriptor_ = make_unnamed(next, error, unlink_refused);
   }
-  struct statfs info {};
-  defers_errors_ = fstatfs(descriptor_, &info) != 0 || defers_errors(info);
-  return 0;
+  return descriptor_ < 0 ? error : 0;
 }
 
 bool Spill_File::is_open() const { return descriptor_ >= 0; }
@@ -165,22 +257,18 @@ int Spill_File::write(std::uint64_t offset, const void *from,
   return 0;
 }
 
-// Where the file system holds write failures back, the sync that reports
-// them comes before any read of what was written: the sort then reads only
-// values that reached the file.
-int Spill_File::check_written() {
-  if (!defers_errors_ || !unsynced_) {
+int Spill_File::sync() {
+  if (!unsynced_) {
     return 0;
   }
+  if (fdatasync(descriptor_) != 0) {
+    return errno == 0 ? EIO : errno;
+  }
   unsynced_ = false;
-  return fdatasync(descriptor_) == 0 ? 0 : errno;
+  return 0;
 }
 
-int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
-  const int error = check_written();
-  if (error != 0) {
-    return error;
-  }
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
   auto *next = static_cast<char *>(to);
   while (bytes > 0) {
     const ssize_t done =

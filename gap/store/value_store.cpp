@@ -65,7 +65,7 @@ bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) {
   if (!fits_budget(bytes, budget)) {
     return false;
   }
-  next_ask_ = held + values_until_next_ask(bytes, budget);
+  next_ask_ = held + values_until_next_ask(budget);
   return true;
 }
 
@@ -225,8 +225,11 @@ bool Value_Store::read(std::size_t first, std::span<Value> to) {
   }
   const std::size_t from_file =
       first < flushed_ ? std::min(to.size(), flushed_ - first) : 0;
-  spill_error_ =
-      file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
+  spill_error_ = file_.sync();
+  if (spill_error_ == 0) {
+    spill_error_ =
+        file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
+  }
   if (spill_error_ != 0) {
     return false;
   }

@@ -190,33 +190,38 @@ private:
   std::optional<std::string> old_;
 };
 
-// How long a growing run goes before it asks the budget again: an eighth of
-// the room left past what it still needs, in values with their scratch (8
-// bytes each), so that 8 runs in one memory group see each other's growth
-// before they can take it all; never less than a step of a MiB of values;
-// never, without a bound.
-TEST(BudgetAsks, AfterAnEighthOfTheRoomLeft) {
-  struct Row {
-    const char *name;
-    std::uint64_t room;
-    std::size_t values;
-  };
-  const std::uint64_t mib = std::uint64_t{1} << 20;
-  const std::vector<Row> table = {
-      {"a GiB of room", 1024 * mib, 16777216},
-      {"the room of 3 steps", 48 * mib, 786432},
-      {"a MiB of room: a step", mib, 262144},
-      {"no room: a step", 0, 262144},
-  };
-  const std::uint64_t needed = 40 * mib;
-  for (const Row &row : table) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(gap::detail::values_until_next_ask(
-                  needed, gap::detail::budget_margin + needed + row.room),
-              row.values);
+// A budget of a GiB that counts its asks.
+int &budget_asks() {
+  static int asks = 0;
+  return asks;
+}
+std::optional<std::uint64_t> counted_gibibyte() noexcept {
+  ++budget_asks();
+  return std::uint64_t{1} << 30;
+}
+
+// A run that grows in memory asks the budget again before each MiB of
+// values it adds (and as much scratch), sized ahead or not, so that a limit
+// lowered, or a neighbour's growth, is seen before it touches more.
+TEST(BudgetAsks, BeforeEachMiBOfValues) {
+  const std::size_t count = std::size_t{1} << 20;
+  std::string text = std::to_string(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i % 2 == 0 ? " 1" : " -1";
   }
-  EXPECT_EQ(gap::detail::values_until_next_ask(needed, std::nullopt),
-            std::numeric_limits<std::size_t>::max());
+  const std::size_t steps = count * sizeof(Value) >> 20;
+  for (const bool sized : {true, false}) {
+    SCOPED_TRACE(sized ? "sized" : "a pipe");
+    gap::detail::Memory_Source file(text);
+    Unsized_Source pipe(text);
+    gap::detail::Value_Store store(counted_gibibyte);
+    budget_asks() = 0;
+    gap::detail::Byte_Source &source =
+        sized ? static_cast<gap::detail::Byte_Source &>(file) : pipe;
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    EXPECT_FALSE(store.spilled());
+    EXPECT_GE(budget_asks(), static_cast<int>(steps));
+  }
 }
 
 // Through D's pieces, a file read into a store with no memory to spare, so
