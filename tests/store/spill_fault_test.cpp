@@ -5,10 +5,8 @@
 // gap. Each shape of run: calls sorted in the merge buffers and merged
 // through them (no memory), calls loaded into memory of their own (a few
 // megabytes), a pipe's values moved to the file as they grow, and a file
-// system that holds write errors back until a sync (FUSE, as fstatfs is
-// made to say), and one without unnamed files (O_TMPFILE), where the file
-// is made with a name and unlinked at once: the folder is empty after
-// every run.
+// system without unnamed files (O_TMPFILE), where the file is made with a
+// name and unlinked at once. The folder is empty after every run.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -76,7 +74,6 @@ struct Shape {
   std::size_t values;
   gap::detail::Budget_Function budget;
   bool pipe;
-  bool defers_errors;
   bool no_unnamed_files;
 };
 
@@ -106,7 +103,6 @@ protected:
   // The shape's run under the plan, its folder this test's.
   gap::Outcome run(const Shape &shape, spill_faults::Plan plan) {
     plan.folder = folder_.string();
-    plan.defers_errors = shape.defers_errors;
     plan.no_unnamed_files = shape.no_unnamed_files;
     if (shape.pipe) {
       const std::string text = value_text(shape.values);
@@ -142,13 +138,11 @@ protected:
 };
 
 const std::vector<Shape> shapes = {
-    {"merged through the buffers", 600000, no_memory, false, false, false},
-    {"halves held in memory", 1000000, a_few_megabytes, false, false, false},
-    {"a pipe's values moved to the file", 600000, a_few_megabytes, true, false,
-     false},
-    {"errors held back until a sync", 600000, no_memory, false, true, false},
+    {"merged through the buffers", 600000, no_memory, false, false},
+    {"halves held in memory", 1000000, a_few_megabytes, false, false},
+    {"a pipe's values moved to the file", 600000, a_few_megabytes, true, false},
     {"a named file, unlinked, where O_TMPFILE is refused", 600000, no_memory,
-     false, false, true},
+     false, true},
 };
 
 TEST_F(Spill_Faults, EveryFailedCallIsTheRunsFault) {
@@ -160,9 +154,7 @@ TEST_F(Spill_Faults, EveryFailedCallIsTheRunsFault) {
     ASSERT_EQ(clean.gap, 2U);
     const spill_faults::Seen counts = seen_;
     ASSERT_GT(counts.calls[static_cast<std::size_t>(Call::pwrite)], 0);
-    if (shape.defers_errors) {
-      ASSERT_GT(counts.calls[static_cast<std::size_t>(Call::sync)], 0);
-    }
+    ASSERT_GT(counts.calls[static_cast<std::size_t>(Call::sync)], 0);
     for (std::size_t kind = 0; kind < spill_faults::call_kinds; ++kind) {
       for (int at = 1; at <= counts.calls[kind]; ++at) {
         for (const int error : {ENOSPC, EIO, EFBIG}) {

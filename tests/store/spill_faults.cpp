@@ -1,4 +1,4 @@
-// Definitions of pread, pwrite, fdatasync, fsync, fstatfs and open that the
+// Definitions of pread, pwrite, fdatasync, fsync and open that the
 // linker takes before the C library's for the whole test program. Each
 // makes the system call itself (syscall), after what the plan asks for a
 // descriptor of a file under its folder: a spill file shows in /proc as
@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -83,10 +82,6 @@ bool refuses_unnamed(const char *folder) {
   return plan.no_unnamed_files && !plan.folder.empty() && plan.folder == folder;
 }
 
-bool defers(int descriptor) {
-  return state().plan.defers_errors && planned(descriptor);
-}
-
 } // namespace
 
 void set(const Plan &plan) { state() = State{plan, Seen{}, true}; }
@@ -137,14 +132,6 @@ int fsync(int descriptor) {
     return -1;
   }
   return static_cast<int>(syscall(SYS_fsync, descriptor));
-}
-
-int fstatfs(int descriptor, struct statfs *info) {
-  const int result = static_cast<int>(syscall(SYS_fstatfs, descriptor, info));
-  if (result == 0 && spill_faults::defers(descriptor)) {
-    info->f_type = 0x65735546; // FUSE_SUPER_MAGIC
-  }
-  return result;
 }
 
 // The mode is there where the flags ask for one.

@@ -1,6 +1,6 @@
 // The spill file's system calls failed on purpose, where they happen: a
 // test program linked with spill_faults.cpp reaches that file's pread,
-// pwrite, fdatasync, fsync, fstatfs and open in place of the C library's,
+// pwrite, fdatasync, fsync and open in place of the C library's,
 // and they do what the plan set here says for files under the plan's folder.
 #ifndef GAPFIND_TESTS_STORE_SPILL_FAULTS_H
 #define GAPFIND_TESTS_STORE_SPILL_FAULTS_H
@@ -21,7 +21,6 @@ struct Plan {
   int error = 0;                 // with this errno
   bool interrupted = false;      // each pread and pwrite fails once with EINTR
   bool short_transfers = false;  // each pread and pwrite moves half its bytes
-  bool defers_errors = false;    // fstatfs says FUSE, which holds errors back
   bool no_unnamed_files = false; // open refuses O_TMPFILE (EOPNOTSUPP)
 };
 
