@@ -123,8 +123,7 @@ protected:
       written_ = shape.values;
     }
     spill_faults::set(plan);
-    const gap::Outcome outcome =
-        gap::detail::find_gap(data_.string(), shape.budget);
+    gap::Outcome outcome = gap::detail::find_gap(data_.string(), shape.budget);
     seen_ = spill_faults::seen();
     spill_faults::set({});
     return outcome;

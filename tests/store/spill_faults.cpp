@@ -21,7 +21,7 @@ namespace {
 struct State {
   Plan plan;
   Seen seen;
-  bool interrupt_next = true; // with plan.interrupted: the next call fails
+  bool interrupted_last = false; // the last read or write failed with EINTR
 };
 
 State &state() {
@@ -54,16 +54,16 @@ int fault(Call call) {
   return 0;
 }
 
-// pread's and pwrite's plan: -1 with errno where the call fails, else the
-// bytes it is to move.
+// pread's and pwrite's plan: -1 with errno where the call fails, else 0,
+// with `bytes` cut to what it is to move.
 ssize_t transfer_plan(int descriptor, Call call, std::size_t &bytes) {
   if (!planned(descriptor)) {
     return 0;
   }
   State &s = state();
   if (s.plan.interrupted) {
-    s.interrupt_next = !s.interrupt_next;
-    if (!s.interrupt_next) {
+    s.interrupted_last = !s.interrupted_last;
+    if (s.interrupted_last) {
       errno = EINTR;
       return -1;
     }
@@ -84,7 +84,7 @@ bool refuses_unnamed(const char *folder) {
 
 } // namespace
 
-void set(const Plan &plan) { state() = State{plan, Seen{}, true}; }
+void set(const Plan &plan) { state() = State{plan, Seen{}, false}; }
 
 Seen seen() { return state().seen; }
 
@@ -92,6 +92,9 @@ Seen seen() { return state().seen; }
 
 using spill_faults::Call;
 
+// The C library's declarations name their parameters as it may and a
+// program may not (__fd, __buf).
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 ssize_t pread(int descriptor, void *to, std::size_t bytes, off_t offset) {
@@ -162,3 +165,4 @@ int open64(const char *path, int flags, ...) {
 }
 
 } // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
