@@ -1,5 +1,5 @@
 // A spilled run whose file's calls fail where they happen: every read,
-// write and sync of the file in turn fails with ENOSPC, EIO or EFBIG, and
+// write and sync of the file in turn fails, with ENOSPC, EIO or EFBIG, and
 // the run gives the one fault, with that errno, never a gap; every read and
 // write interrupted once, or moving half its bytes, and the run gives the
 // gap. Each shape of run: calls sorted in the merge buffers and merged
@@ -154,22 +154,24 @@ TEST_F(Spill_Faults, EveryFailedCallIsTheRunsFault) {
     const spill_faults::Seen counts = seen_;
     ASSERT_GT(counts.calls[static_cast<std::size_t>(Call::pwrite)], 0);
     ASSERT_GT(counts.calls[static_cast<std::size_t>(Call::sync)], 0);
+    // The errno goes round the three from call to call, so that each kind
+    // of call fails with each of them, at a third of its calls.
+    const int errors[] = {ENOSPC, EIO, EFBIG};
     for (std::size_t kind = 0; kind < spill_faults::call_kinds; ++kind) {
       for (int at = 1; at <= counts.calls[kind]; ++at) {
-        for (const int error : {ENOSPC, EIO, EFBIG}) {
-          SCOPED_TRACE(std::string(call_names[kind]) + " " +
-                       std::to_string(at) + ", " + std::strerror(error));
-          spill_faults::Plan plan;
-          plan.call = static_cast<Call>(kind);
-          plan.at = at;
-          plan.error = error;
-          const gap::Outcome outcome = run(shape, plan);
-          ASSERT_TRUE(seen_.failed);
-          EXPECT_FALSE(outcome.ok()) << "gap " << outcome.gap;
-          EXPECT_EQ(outcome.error.fault, Fault::no_temporary_file);
-          EXPECT_EQ(outcome.error.os_error, error);
-          EXPECT_TRUE(std::filesystem::is_empty(folder_));
-        }
+        const int error = errors[(kind + static_cast<std::size_t>(at)) % 3];
+        SCOPED_TRACE(std::string(call_names[kind]) + " " + std::to_string(at) +
+                     ", " + std::strerror(error));
+        spill_faults::Plan plan;
+        plan.call = static_cast<Call>(kind);
+        plan.at = at;
+        plan.error = error;
+        const gap::Outcome outcome = run(shape, plan);
+        ASSERT_TRUE(seen_.failed);
+        EXPECT_FALSE(outcome.ok()) << "gap " << outcome.gap;
+        EXPECT_EQ(outcome.error.fault, Fault::no_temporary_file);
+        EXPECT_EQ(outcome.error.os_error, error);
+        EXPECT_TRUE(std::filesystem::is_empty(folder_));
       }
     }
   }

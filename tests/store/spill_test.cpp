@@ -22,7 +22,6 @@
 
 #ifdef __linux__
 #include <csignal>
-#include <thread>
 
 #include <linux/magic.h>
 #include <sys/resource.h>
@@ -31,6 +30,7 @@
 #endif
 
 #include "gap/gap.h"
+#include "gap/read/file_source.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 #include "gap/run.h"
@@ -458,32 +458,68 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
             "disk");
 }
 
-// Through D, a real pipe whose writer gives 1 to 13 bytes a write, in turn:
-// the run spills from the count on and gives the independent sort's gap.
-TEST_F(Spill, ReadsAPipeWrittenInOddBlocks) {
+// A real pipe, read as the programs read a file, fed 1 to 13 bytes in turn
+// before each read, so that each read gets just those.
+class Odd_Block_Pipe final : public gap::detail::Byte_Source {
+public:
+  // Takes the pipe's write end, ends[1], and reads from ends[0].
+  Odd_Block_Pipe(std::string_view bytes, const int (&ends)[2])
+      : bytes_(bytes), write_end_(ends[1]),
+        file_("/dev/fd/" + std::to_string(ends[0])) {}
+  ~Odd_Block_Pipe() { end_writing(); }
+  Odd_Block_Pipe(const Odd_Block_Pipe &) = delete;
+  Odd_Block_Pipe &operator=(const Odd_Block_Pipe &) = delete;
+  Odd_Block_Pipe(Odd_Block_Pipe &&) = delete;
+  Odd_Block_Pipe &operator=(Odd_Block_Pipe &&) = delete;
+
+  Block read(char *into, std::size_t capacity) override {
+    if (bytes_.empty()) {
+      end_writing();
+    } else {
+      const std::size_t step = std::min(next_, bytes_.size());
+      EXPECT_EQ(::write(write_end_, bytes_.data(), step),
+                static_cast<ssize_t>(step));
+      bytes_.remove_prefix(step);
+      next_ = next_ % 13 + 1;
+    }
+    return file_.read(into, capacity);
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return file_.size_bound();
+  }
+
+private:
+  void end_writing() {
+    if (write_end_ >= 0) {
+      close(write_end_);
+      write_end_ = -1;
+    }
+  }
+
+  std::string_view bytes_;
+  int write_end_;
+  std::size_t next_ = 1;
+  gap::detail::File_Source file_;
+};
+
+// Through a real pipe in blocks of 1 to 13 bytes, spilled from the first
+// value on: the run gives the independent sort's gap.
+TEST_F(Spill, ReadsAPipeInOddBlocks) {
   const Values values = random_values(270000, 9);
   const std::string text = value_file(values);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
-  std::thread writer([&text, out = ends[1]] {
-    std::size_t most = 1;
-    for (std::size_t at = 0; at < text.size(); most = most % 13 + 1) {
-      const ssize_t done =
-          ::write(out, text.data() + at, std::min(most, text.size() - at));
-      if (done <= 0) {
-        break;
-      }
-      at += static_cast<std::size_t>(done);
-    }
-    close(out);
-  });
-  const gap::Outcome outcome =
-      gap::detail::find_gap("/dev/fd/" + std::to_string(ends[0]), no_memory);
+  gap::Outcome outcome;
+  {
+    Odd_Block_Pipe source(text, ends);
+    gap::detail::Value_Store store(no_memory);
+    outcome.error = gap::detail::read_values(source, store);
+    ASSERT_EQ(outcome.error.fault, Fault::none);
+    ASSERT_TRUE(store.spilled());
+    outcome = gap::detail::sort_and_find_gap(store);
+  }
   close(ends[0]);
-  writer.join();
-  std::signal(SIGPIPE, old_handler);
-  ASSERT_TRUE(outcome.ok()) << int(outcome.error.fault);
+  ASSERT_TRUE(outcome.ok()) << static_cast<int>(outcome.error.fault);
   EXPECT_EQ(std::int64_t{outcome.gap}, oracle_gap(values));
   EXPECT_TRUE(temporary_folder_is_empty());
 }
