@@ -55,7 +55,10 @@ check(dev_zero STATUS 2
 
 # A writer that keeps its end open for 4 s after the values: the answer must
 # come within the 3 s timeout, so before the end of input, and each case
-# ends within 4 s whatever the programs do.
+# ends within 4 s whatever the programs do. The writer, in the background
+# with none of the case's output, leaves the case as soon as the program
+# ends; for /dev/stdin it writes to an unnamed pipe, bash's process
+# substitution.
 set(fifo "${WORK}/values.fifo")
 check(fifo STDOUT "4"
   COMMAND sh -c [=[rm -f "$3" && mkfifo "$3" || exit
@@ -63,8 +66,8 @@ check(fifo STDOUT "4"
  sleep 4) > "$3" 2> /dev/null &
 exec timeout 3 "$1" "$3"]=] sh ${programs} "${fifo}")
 check(pipe_as_dev_stdin STDOUT "4"
-  COMMAND sh -c [=[(printf '2 1 5\n'
- sleep 4) | timeout 3 "$1" /dev/stdin]=] sh ${programs})
+  COMMAND bash -c [=[exec < <({ printf '2 1 5\n'; sleep 4; } 2> /dev/null)
+exec timeout 3 "$1" /dev/stdin]=] sh ${programs})
 
 # Address-space limits, set in the program's own shell so that cmake is not
 # limited. AddressSanitizer reserves terabytes of shadow memory at start, and
@@ -93,6 +96,17 @@ check(reservation_fails DISABLED ${no_limits} STATUS 2
 status=$?
 rm -f "$3"
 exit $status]=] sh ${programs} "${spaces}")
+
+# Out of memory in main itself, for the name: the one line, status 2. The
+# emulators would load the library themselves.
+set(no_failing_new OFF)
+if(NOT failing_new OR EMULATED)
+  set(no_failing_new ON)
+endif()
+string(REPEAT "n" 120000 huge_name)
+check(main_out_of_memory DISABLED ${no_failing_new} STATUS 2
+  STDERR "gapfind: out of memory\n"
+  COMMAND env "LD_PRELOAD=${failing_new}" "${gapfind}" "${huge_name}")
 
 # The answer written to a file under a file size limit whose signal the
 # parent does not ignore: a write error, not a signal. The message comes

@@ -143,17 +143,41 @@ rm -rf "$work"
 mkdir -p "$work/spill"
 groups=()
 mounts=()
-# Stops what still runs, in the groups and in the background, then
-# unmounts and removes the groups.
+# The FUSE daemon of each FUSE mount point, which holds the file system
+# beneath it until it has exited, some time after its own unmount.
+declare -A daemon_of=()
+# Stops what still runs, in the groups and in the background, and waits for
+# it to end; then unmounts, last mounted first, waiting after a FUSE mount
+# for its daemon, and removes the groups. A mount point or group that
+# cannot be removed fails the test, with what still holds it.
 cleanup() {
-  local i pid
+  local status=$? i pid daemons=" ${daemon_of[*]} "
   for i in "${groups[@]}"; do
     while read -r pid; do kill -9 "$pid" 2>/dev/null || true; done <"$i/cgroup.procs"
   done
-  for i in $(jobs -p); do kill -9 "$i" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || true; done
-  for i in "${groups[@]}"; do rmdir "$i" || true; done
+  for pid in $(jobs -p); do
+    [[ $daemons == *" $pid "* ]] || { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+  done
+  for i in "${groups[@]}"; do
+    for _ in $(seq 100); do
+      [[ -n $(<"$i/cgroup.procs") ]] || break
+      sleep 0.05
+    done
+  done
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    if umount "${mounts[i]}"; then
+      pid=${daemon_of[${mounts[i]}]:-}
+      [[ -z $pid ]] || wait "$pid" 2>/dev/null || true
+    else
+      echo "FAIL: cleanup: ${mounts[i]} stays mounted, held by:" >&2
+      fuser -vm "${mounts[i]}" >&2 || true
+      status=1
+    fi
+  done
+  for i in "${groups[@]}"; do
+    rmdir "$i" || { echo "FAIL: cleanup: group $i stays" >&2; status=1; }
+  done
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -186,6 +210,21 @@ make_fs() {
     mount -o loop "$2.img" "$2" || return 1
   mounts+=("$2")
   mkdir "$2/spill"
+}
+
+# mount_bindfs SOURCE POINT [OPTION...]: bindfs's view of SOURCE at POINT,
+# its daemon kept in the foreground as a job of this script, so that cleanup
+# can wait for it to let go of SOURCE.
+mount_bindfs() {
+  local daemon
+  bindfs -f "${@:3}" "$1" "$2" 2>/dev/null &
+  daemon=$!
+  until mountpoint -q "$2"; do
+    kill -0 "$daemon" 2>/dev/null || { wait "$daemon" || true; return 1; }
+    sleep 0.01
+  done
+  mounts+=("$2")
+  daemon_of[$2]=$daemon
 }
 
 # fill POINT [LEAVE]: a file fill in the file system at POINT that leaves
@@ -552,8 +591,7 @@ for trial in "half 1" "room 1" "room 2"; do
   if ! command -v bindfs >/dev/null; then
     skipped "no fallocate: bindfs is not installed"
   elif ((have_fs)) && make_fs 256000000 "$dir/fs" && mkdir "$dir/fuse" &&
-    bindfs "$dir/fs" "$dir/fuse" 2>/dev/null; then
-    mounts+=("$dir/fuse")
+    mount_bindfs "$dir/fs" "$dir/fuse"; then
     in_own_group 40000000 case_no_fallocate "$when" "$number"
   else
     skipped "no fallocate, trial $when $number: no bindfs over btrfs"
@@ -602,8 +640,7 @@ for where in disk tmpfs; do
     skipped "TMPDIR denies deletes: no bindfs or mount namespace"
   elif [[ $where == disk && $(stat -f -c %T "$dir/disk") == tmpfs ]]; then
     skipped "TMPDIR denies deletes: the test's own folder is on tmpfs"
-  elif bindfs --delete-deny --rename-deny "$dir/disk" "$dir/fuse" 2>/dev/null; then
-    mounts+=("$dir/fuse")
+  elif mount_bindfs "$dir/disk" "$dir/fuse" --delete-deny --rename-deny; then
     in_own_group 40000000 case_undeletable "$where"
   else
     skipped "TMPDIR denies deletes: bindfs --delete-deny could not mount"

@@ -36,8 +36,13 @@ public:
 
   // Whether the buffer holds a value to take, refilling it from the file
   // once it is used up: false once the run is over, or with `error` set to
-  // the file's errno where the read fails.
+  // the file's errno where the read fails; false, `error` kept, where it
+  // holds a failure already (a write of the merge's out buffer), which a
+  // later read must not clear.
   bool ready(Spill_File &file, int &error) {
+    if (error != 0) {
+      return false;
+    }
     if (at_ != end_) {
       return true;
     }

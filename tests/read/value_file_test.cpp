@@ -43,6 +43,7 @@ struct Row {
   Fault fault = Fault::none;
   std::int64_t line = 0;
   std::string token;
+  bool cut = false; // the token is longer than its quote
 };
 
 Row ok(const char *name, std::string content, Gap gap) {
@@ -52,6 +53,12 @@ Row ok(const char *name, std::string content, Gap gap) {
 Row bad(const char *name, std::string content, Fault fault,
         std::int64_t line = 0, std::string token = {}) {
   return {name, std::move(content), 0, fault, line, std::move(token)};
+}
+
+// The row's token, as long as a quote shows, is the start of a longer one.
+Row cut(Row row) {
+  row.cut = true;
+  return row;
 }
 
 std::vector<Row> value_files() {
@@ -152,6 +159,13 @@ std::vector<Row> value_files() {
           "1\0 \0"
           "3"s,
           Fault::utf16_text),
+      bad("junk as long as a quote shows",
+          "2 1\n" + std::string(gap::max_quoted_bytes, 'x') + "\n",
+          Fault::value_not_integer, 2, std::string(gap::max_quoted_bytes, 'x')),
+      cut(bad("junk a byte longer than a quote shows",
+              "2 1\n" + std::string(gap::max_quoted_bytes + 1, 'x') + "\n",
+              Fault::value_not_integer, 2,
+              std::string(gap::max_quoted_bytes, 'x'))),
       bad("UTF-16 mark alone", "\xff\xfe", Fault::utf16_text),
       bad("UTF-16 mark after white space",
           "\n\xff\xfe"
@@ -166,6 +180,12 @@ void expect_row(const gap::Outcome &outcome, const Row &row) {
   EXPECT_EQ(outcome.error.fault, row.fault);
   EXPECT_EQ(outcome.error.line, row.line);
   EXPECT_EQ(outcome.error.token, row.token);
+  EXPECT_EQ(outcome.error.token_truncated, row.cut);
+  if (!row.token.empty()) {
+    // A quote of a cut token ends in an ellipsis, of a whole one not.
+    const std::string message = gap::describe(outcome.error, "v");
+    EXPECT_EQ(message.find("'...") != std::string::npos, row.cut) << message;
+  }
   if (row.fault == Fault::none) {
     EXPECT_EQ(outcome.gap, row.gap);
   }

@@ -11,15 +11,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #ifdef __linux__
 #include <csignal>
+
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
@@ -27,6 +30,7 @@
 #endif
 
 #include "gap/gap.h"
+#include "gap/read/file_source.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 #include "gap/run.h"
@@ -187,6 +191,40 @@ private:
   std::optional<std::string> old_;
 };
 
+// A budget of a GiB that counts its asks.
+int &budget_asks() {
+  static int asks = 0;
+  return asks;
+}
+std::optional<std::uint64_t> counted_gibibyte() noexcept {
+  ++budget_asks();
+  return std::uint64_t{1} << 30;
+}
+
+// A run that grows in memory asks the budget again before each MiB of
+// values it adds (and as much scratch), sized ahead or not, so that a limit
+// lowered, or a neighbour's growth, is seen before it touches more.
+TEST(BudgetAsks, BeforeEachMiBOfValues) {
+  const std::size_t count = std::size_t{1} << 20;
+  std::string text = std::to_string(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i % 2 == 0 ? " 1" : " -1";
+  }
+  const std::size_t steps = count * sizeof(Value) >> 20;
+  for (const bool sized : {true, false}) {
+    SCOPED_TRACE(sized ? "sized" : "a pipe");
+    gap::detail::Memory_Source file(text);
+    Unsized_Source pipe(text);
+    gap::detail::Value_Store store(counted_gibibyte);
+    budget_asks() = 0;
+    gap::detail::Byte_Source &source =
+        sized ? static_cast<gap::detail::Byte_Source &>(file) : pipe;
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    EXPECT_FALSE(store.spilled());
+    EXPECT_GE(budget_asks(), static_cast<int>(steps));
+  }
+}
+
 // Through D's pieces, a file read into a store with no memory to spare, so
 // that it spills from the count on: the store says it went to the file, and
 // the gap and the order are those of an independent sort. The sizes take
@@ -310,6 +348,40 @@ TEST_F(Spill, MovesToTheFileAsThePipesValuesGrow) {
   EXPECT_TRUE(temporary_folder_is_empty());
 }
 
+// A pipe's bytes a few at a time, as a slow writer gives them.
+class Trickle_Source final : public gap::detail::Byte_Source {
+public:
+  Trickle_Source(std::string_view bytes, std::size_t most)
+      : bytes_(bytes), most_(most) {}
+  Block read(char *into, std::size_t capacity) override {
+    return bytes_.read(into, std::min(capacity, most_));
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return std::nullopt;
+  }
+
+private:
+  gap::detail::Memory_Source bytes_;
+  std::size_t most_;
+};
+
+// Blocks of 1 to 13 bytes, tokens cut anywhere, spilled from the first
+// value on: the file holds the values given, across the write buffer's
+// edge (262144 values), whatever the blocks' sizes.
+TEST_F(Spill, ReadsSmallAndOddBlocks) {
+  const Values values = random_values(270000, 8);
+  const std::string text = value_file(values);
+  for (std::size_t most = 1; most <= 13; ++most) {
+    SCOPED_TRACE(most);
+    Trickle_Source source(text, most);
+    gap::detail::Value_Store store(no_memory);
+    ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
+    ASSERT_TRUE(store.spilled());
+    EXPECT_EQ(as_vector(store), values);
+  }
+  EXPECT_TRUE(temporary_folder_is_empty());
+}
+
 // No temporary file: where the values were to spill, the run ends with the
 // fault, the count and the system's reason, and the message says it.
 TEST_F(Spill, MissingTemporaryFolderIsTheFault) {
@@ -369,10 +441,11 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
   point_at(in_memory);
   gap::detail::Memory_Source source("4 -7 3 -2 10");
   gap::detail::Value_Store store(no_memory);
-  EXPECT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
-  EXPECT_TRUE(store.spilled());
-  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
+  const Fault read = gap::detail::read_values(source, store).fault;
   std::filesystem::remove(in_memory);
+  ASSERT_EQ(read, Fault::none);
+  ASSERT_TRUE(store.spilled());
+  const gap::Outcome outcome = gap::detail::sort_and_find_gap(store);
   EXPECT_TRUE(outcome.ok());
   EXPECT_EQ(outcome.gap, 5U);
 
@@ -384,6 +457,72 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
             "v: out of memory for 4 values, and no temporary file: TMPDIR "
             "(else /tmp) is held in memory, and /var/tmp is no folder on "
             "disk");
+}
+
+// A real pipe, read as the programs read a file, fed 1 to 13 bytes in turn
+// before each read, so that each read gets just those.
+class Odd_Block_Pipe final : public gap::detail::Byte_Source {
+public:
+  // Takes the pipe's write end, ends[1], and reads from ends[0].
+  Odd_Block_Pipe(std::string_view bytes, const int (&ends)[2])
+      : bytes_(bytes), write_end_(ends[1]),
+        file_("/dev/fd/" + std::to_string(ends[0])) {}
+  ~Odd_Block_Pipe() { end_writing(); }
+  Odd_Block_Pipe(const Odd_Block_Pipe &) = delete;
+  Odd_Block_Pipe &operator=(const Odd_Block_Pipe &) = delete;
+  Odd_Block_Pipe(Odd_Block_Pipe &&) = delete;
+  Odd_Block_Pipe &operator=(Odd_Block_Pipe &&) = delete;
+
+  Block read(char *into, std::size_t capacity) override {
+    if (bytes_.empty()) {
+      end_writing();
+    } else {
+      const std::size_t step = std::min(next_, bytes_.size());
+      EXPECT_EQ(::write(write_end_, bytes_.data(), step),
+                static_cast<ssize_t>(step));
+      bytes_.remove_prefix(step);
+      next_ = next_ % 13 + 1;
+    }
+    return file_.read(into, capacity);
+  }
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return file_.size_bound();
+  }
+
+private:
+  void end_writing() {
+    if (write_end_ >= 0) {
+      close(write_end_);
+      write_end_ = -1;
+    }
+  }
+
+  std::string_view bytes_;
+  int write_end_;
+  std::size_t next_ = 1;
+  gap::detail::File_Source file_;
+};
+
+// Through a real pipe in blocks of 1 to 13 bytes, spilled from the first
+// value on: the run gives the independent sort's gap.
+TEST_F(Spill, ReadsAPipeInOddBlocks) {
+  const Values values = random_values(270000, 9);
+  const std::string text = value_file(values);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  gap::Outcome outcome;
+  {
+    Odd_Block_Pipe source(text, ends);
+    gap::detail::Value_Store store(no_memory);
+    outcome.error = gap::detail::read_values(source, store);
+    ASSERT_EQ(outcome.error.fault, Fault::none);
+    ASSERT_TRUE(store.spilled());
+    outcome = gap::detail::sort_and_find_gap(store);
+  }
+  close(ends[0]);
+  ASSERT_TRUE(outcome.ok()) << static_cast<int>(outcome.error.fault);
+  EXPECT_EQ(std::int64_t{outcome.gap}, oracle_gap(values));
+  EXPECT_TRUE(temporary_folder_is_empty());
 }
 
 // A file that cannot grow (here by the file size limit, as a full disk
