@@ -27,6 +27,7 @@
 #include "gap/store/value_store.h"
 #include "gap/text/diagnostic.h"
 #include "spill_faults.h"
+#include "tests/read/memory_source.h"
 
 namespace {
 
