@@ -22,6 +22,29 @@ std::optional<std::uint64_t>
 memory_budget_under(const std::string &root) noexcept;
 #endif
 
+#ifdef _WIN32
+// What Windows' calls gave, as they give it: the commit the system can still
+// grant (MEMORYSTATUSEX's ullAvailPageFile; std::nullopt where the call
+// failed), the memory limits of the job the process runs in
+// (JOBOBJECT_EXTENDED_LIMIT_INFORMATION's LimitFlags, ProcessMemoryLimit and
+// JobMemoryLimit; flags 0 outside a job or where the query failed) and the
+// commit the process holds (PROCESS_MEMORY_COUNTERS_EX's PrivateUsage; 0
+// where the call failed).
+struct Windows_Memory {
+  std::optional<std::uint64_t> commit_available;
+  std::uint32_t job_limit_flags = 0;
+  std::uint64_t process_memory_limit = 0;
+  std::uint64_t job_memory_limit = 0;
+  std::uint64_t private_usage = 0;
+};
+
+// The budget those give: the tightest of the commit and the room the job's
+// limits leave above what the process holds. memory_budget() is this over
+// the system's own calls.
+std::optional<std::uint64_t>
+memory_budget_from(const Windows_Memory &reported) noexcept;
+#endif
+
 } // namespace gap::detail
 
 #endif

@@ -27,9 +27,25 @@ Bytes tighter(Bytes a, Bytes b) {
   return std::min(*a, *b);
 }
 
+// What the job's limits on a process and on the whole job leave above what
+// the process holds; std::nullopt where the flags set neither.
+Bytes job_room(const Windows_Memory &reported) {
+  Bytes limit;
+  if ((reported.job_limit_flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
+    limit = tighter(limit, reported.process_memory_limit);
+  }
+  if ((reported.job_limit_flags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
+    limit = tighter(limit, reported.job_memory_limit);
+  }
+  if (!limit) {
+    return std::nullopt;
+  }
+  return *limit > reported.private_usage ? *limit - reported.private_usage : 0;
+}
+
 // Free physical memory and free page file together, as Windows counts the
 // commit it can still give this process.
-Bytes system_room() {
+Bytes commit_available() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   if (GlobalMemoryStatusEx(&status) == 0) {
@@ -38,42 +54,46 @@ Bytes system_room() {
   return status.ullAvailPageFile;
 }
 
-// What the job's limits on a process and on the whole job leave this
-// process; std::nullopt outside a job or under a job with no memory limit.
-Bytes job_room() {
+// The limits of this process's job into reported; left as they are outside
+// a job or where the query fails.
+void read_job_limits(Windows_Memory &reported) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   // No handle: the job of this process.
   if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation,
                                 &limits, sizeof limits, nullptr) == 0) {
-    return std::nullopt;
+    return;
   }
-  const DWORD flags = limits.BasicLimitInformation.LimitFlags;
-  Bytes limit;
-  if ((flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
-    limit = tighter(limit, limits.ProcessMemoryLimit);
-  }
-  if ((flags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
-    limit = tighter(limit, limits.JobMemoryLimit);
-  }
-  if (!limit) {
-    return std::nullopt;
-  }
+  reported.job_limit_flags = limits.BasicLimitInformation.LimitFlags;
+  reported.process_memory_limit = limits.ProcessMemoryLimit;
+  reported.job_memory_limit = limits.JobMemoryLimit;
+}
+
+// The commit this process holds; 0 where the call fails.
+std::uint64_t private_usage() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
-  std::uint64_t held = 0;
   if (GetProcessMemoryInfo(
           GetCurrentProcess(),
           reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters),
-          sizeof counters) != 0) {
-    held = counters.PrivateUsage;
+          sizeof counters) == 0) {
+    return 0;
   }
-  return *limit > held ? *limit - held : 0;
+  return counters.PrivateUsage;
 }
 
 } // namespace
 
+std::optional<std::uint64_t>
+memory_budget_from(const Windows_Memory &reported) noexcept {
+  return tighter(job_room(reported), reported.commit_available);
+}
+
 std::optional<std::uint64_t> memory_budget() noexcept {
-  return tighter(job_room(), system_room());
+  Windows_Memory reported;
+  reported.commit_available = commit_available();
+  read_job_limits(reported);
+  reported.private_usage = private_usage();
+  return memory_budget_from(reported);
 }
 
 } // namespace gap::detail

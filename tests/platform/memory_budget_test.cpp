@@ -1,6 +1,7 @@
 // The memory budget: on Linux, read from made-up trees of /proc and
 // control group files, one per row, and from the system's own; on Windows,
-// under a job's memory limit.
+// from made-up reports of its calls, one per row, and under a job's memory
+// limit.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -314,6 +315,62 @@ TEST(MemoryBudget, SystemsOwnIsFoundAndWithinMeminfo) {
 #endif
 
 #ifdef _WIN32
+// What Windows' calls might give, one row each, and the budget they leave.
+// Wine keeps no job's memory limits (its query gives none back), so these
+// rows are where the arithmetic over a job's limits is seen there.
+TEST(MemoryBudget, TableOfWindowsReports) {
+  using gap::detail::Windows_Memory;
+  constexpr std::uint32_t process_flag = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+  constexpr std::uint32_t job_flag = JOB_OBJECT_LIMIT_JOB_MEMORY;
+  // A job that kills its processes on close, and sets no memory limit.
+  constexpr std::uint32_t other_flag = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  constexpr std::uint64_t commit = 8192 * MiB;
+  constexpr std::uint64_t held = 100 * MiB;
+  struct Row {
+    const char *name;
+    Windows_Memory reported;
+    std::optional<std::uint64_t> budget;
+  };
+  const Row rows[] = {
+      {"no job: the commit alone", {commit, 0, 0, 0, held}, commit},
+      {"limits the flags do not set are none",
+       {commit, other_flag, 64 * MiB, 32 * MiB, held},
+       commit},
+      {"the process limit less what the process holds",
+       {commit, process_flag, 1024 * MiB, 0, held},
+       924 * MiB},
+      {"the job limit less what the process holds",
+       {commit, job_flag, 0, 2048 * MiB, held},
+       1948 * MiB},
+      {"both, the process limit the tighter",
+       {commit, process_flag | job_flag | other_flag, 1024 * MiB, 2048 * MiB,
+        held},
+       924 * MiB},
+      {"both, the job limit the tighter",
+       {commit, process_flag | job_flag, 2048 * MiB, 512 * MiB, held},
+       412 * MiB},
+      {"the process holds more than its limit",
+       {commit, process_flag, 64 * MiB, 0, held},
+       0},
+      {"the process holds the job's limit exactly",
+       {commit, job_flag, 0, held, held},
+       0},
+      {"the commit tighter than the job's room",
+       {300 * MiB, process_flag | job_flag, 1024 * MiB, 2048 * MiB, held},
+       300 * MiB},
+      {"no commit known, the job's room alone",
+       {std::nullopt, job_flag, 0, 512 * MiB, held},
+       412 * MiB},
+      {"no commit known and no job: no bound",
+       {std::nullopt, 0, 0, 0, held},
+       std::nullopt},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(gap::detail::memory_budget_from(row.reported), row.budget);
+  }
+}
+
 // The process joins a job that caps each of its processes' commit: the
 // budget is at most what the cap leaves. Each test runs in a process of its
 // own, so the cap outlives this one alone.
