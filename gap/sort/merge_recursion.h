@@ -10,13 +10,48 @@
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "gap/base.h"
 #include "gap/sort/kernel.h"
 
 namespace gap::detail {
 
-// Where a sort's arrays live, and the three things the recursion does with
+// Whether each copy the recursion skips is checked: built so for the tests
+// (the CMake option GAPFIND_CHECK_COPIES), never for the programs' release.
+#ifdef GAPFIND_CHECK_COPIES
+inline constexpr bool check_skipped_copies = true;
+#else
+inline constexpr bool check_skipped_copies = false;
+#endif
+
+// Where a value of a sort lies: `index` values into its values or its
+// scratch, as the sort's top call was given them.
+struct Sort_Offset {
+  const char *array; // "values" or "scratch"
+  std::size_t index;
+};
+
+// Ends the run where a copy the recursion skipped would have changed a value:
+// at `from` its source holds `source`, at `to` its destination `destination`,
+// the first difference. A checked build's alone (check_skipped_copies); it
+// writes to standard error as a failed assertion does.
+[[noreturn]] inline void skipped_copy_differs(Sort_Offset from, Value source,
+                                              Sort_Offset to,
+                                              Value destination) {
+  std::fprintf(stderr,
+               "gapfind: a skipped copy is no identity: %s[%llu] holds %ld, "
+               "%s[%llu] holds %ld\n",
+               from.array, static_cast<unsigned long long>(from.index),
+               static_cast<long>(source), to.array,
+               static_cast<unsigned long long>(to.index),
+               static_cast<long>(destination));
+  std::abort();
+}
+
+// Where a sort's arrays live, and the four things the recursion does with
 // them. Arrays::Array names the first value of an array, and an Array plus
 // a count names the value that many further on.
 //   sort_whole(values, count, scratch, kernel): sorts values[0, count)
@@ -24,6 +59,10 @@ namespace gap::detail {
 //     true; or returns false, having done nothing.
 //   copy(from, count, to): to[0, count) = from[0, count), no overlap; the
 //     top call's copy, the one the sort makes.
+//   check_copy(from, count, to): for a skipped copy, in a checked build:
+//     returns if to[0, count) holds from[0, count), or if the arrays can no
+//     longer be read (the policy's error then says so); otherwise calls
+//     skipped_copy_differs at the first difference.
 //   merge(left, left_count, right, right_count, out, kernel): the merge of
 //     two sorted halves into out, as the kernel's merge writes it.
 template <class Arrays>
@@ -32,6 +71,7 @@ concept Sort_Arrays = requires(Arrays &arrays, typename Arrays::Array array,
   { array + count } -> std::same_as<typename Arrays::Array>;
   { arrays.sort_whole(array, count, array, kernel) } -> std::same_as<bool>;
   arrays.copy(array, count, array);
+  arrays.check_copy(array, count, array);
   arrays.merge(array, count, array, count, array, kernel);
 };
 
@@ -54,11 +94,14 @@ void sort_halves(typename Arrays::Array values, std::size_t count,
 // and the rest, the left sorted before the right, the merge taking the
 // right's of equal values first, and every array holds the same bytes after
 // each; only the top call's copy, into scratch that holds nothing yet, is
-// made.
+// made. A checked build compares the two before each call, a block's too.
 template <Sort_Arrays Arrays>
 void merge_sort_copied(typename Arrays::Array values, std::size_t count,
                        typename Arrays::Array scratch,
                        const Merge_Kernel &kernel, Arrays &arrays) {
+  if constexpr (check_skipped_copies) {
+    arrays.check_copy(values, count, scratch);
+  }
   if (!arrays.sort_whole(values, count, scratch, kernel)) {
     sort_halves(values, count, scratch, kernel, arrays);
   }
@@ -72,8 +115,10 @@ void sort_halves(typename Arrays::Array values, std::size_t count,
   const std::size_t right_count = count - left_count;
   const typename Arrays::Array left = scratch;
   const typename Arrays::Array right = scratch + left_count;
-  merge_sort_copied(left, left_count, values, kernel, arrays);
-  merge_sort_copied(right, right_count, values + left_count, kernel, arrays);
+  const typename Arrays::Array under_left = values;
+  const typename Arrays::Array under_right = values + left_count;
+  merge_sort_copied(left, left_count, under_left, kernel, arrays);
+  merge_sort_copied(right, right_count, under_right, kernel, arrays);
   arrays.merge(left, left_count, right, right_count, values, kernel);
 }
 
@@ -96,10 +141,16 @@ void merge_sort(typename Arrays::Array values, std::size_t count,
 
 // Arrays in memory. The recursion ends at a block, which the kernel sorts;
 // the merges of calls of at most small_merge_max values are the kernel's
-// small merge, those of larger ones its merge. Holds nothing: the
-// recursion compiles to the loops it had before it was a template.
-struct Memory_Arrays {
+// small merge, those of larger ones its merge. Holds the top call's arrays
+// for a checked build's message alone: the recursion compiles to the loops
+// it had before it was a template.
+class Memory_Arrays {
+public:
   using Array = Value *;
+
+  // The arrays of the top call: values[0, count) and scratch[0, count).
+  Memory_Arrays(const Value *values, const Value *scratch, std::size_t count)
+      : values_(values), scratch_(scratch), count_(count) {}
 
   static bool sort_whole(Value *values, std::size_t count, Value * /*scratch*/,
                          const Merge_Kernel &kernel) {
@@ -114,6 +165,14 @@ struct Memory_Arrays {
     std::copy(from, from + count, to);
   }
 
+  void check_copy(const Value *from, std::size_t count, const Value *to) const {
+    const auto [source, destination] = std::mismatch(from, from + count, to);
+    if (source != from + count) {
+      skipped_copy_differs(offset(source), *source, offset(destination),
+                           *destination);
+    }
+  }
+
   static void merge(const Value *left, std::size_t left_count,
                     const Value *right, std::size_t right_count, Value *out,
                     const Merge_Kernel &kernel) {
@@ -123,6 +182,19 @@ struct Memory_Arrays {
       kernel.merge(left, left_count, right, right_count, out);
     }
   }
+
+private:
+  [[nodiscard]] Sort_Offset offset(const Value *at) const {
+    const std::less<const Value *> before;
+    if (!before(at, values_) && before(at, values_ + count_)) {
+      return {"values", static_cast<std::size_t>(at - values_)};
+    }
+    return {"scratch", static_cast<std::size_t>(at - scratch_)};
+  }
+
+  const Value *values_;
+  const Value *scratch_;
+  std::size_t count_;
 };
 
 } // namespace gap::detail

@@ -63,8 +63,11 @@ class File_Arrays {
 public:
   using Array = std::size_t;
 
-  File_Arrays(Spill_File &file, Budget_Function budget, Value *buffers)
-      : file_(file), budget_(budget), buffers_(buffers) {}
+  // The scratch of the top call starts at the value `scratch`, past its
+  // values.
+  File_Arrays(Spill_File &file, Budget_Function budget, Value *buffers,
+              std::size_t scratch)
+      : file_(file), budget_(budget), buffers_(buffers), scratch_(scratch) {}
 
   // Values and scratch that fit the buffers are sorted there; larger ones
   // in memory of their own, where the budget holds it now (it may have
@@ -111,6 +114,8 @@ public:
     }
   }
 
+  void check_copy(std::size_t from, std::size_t count, std::size_t to);
+
   void merge(std::size_t left, std::size_t left_count, std::size_t right,
              std::size_t right_count, std::size_t out,
              const Merge_Kernel & /*kernel*/);
@@ -118,6 +123,10 @@ public:
   [[nodiscard]] int error() const { return error_; }
 
 private:
+  [[nodiscard]] Sort_Offset offset(std::size_t at) const {
+    return at < scratch_ ? Sort_Offset{"values", at}
+                         : Sort_Offset{"scratch", at - scratch_};
+  }
   Value *load(std::size_t values, std::size_t count);
   bool merge_buffers(Run_Reader &left, Run_Reader &right, Value *&out);
   void write_out(std::size_t out, std::size_t &written, std::size_t count);
@@ -125,6 +134,7 @@ private:
   Spill_File &file_;
   Budget_Function budget_;
   Value *buffers_; // 3 * buffer_values: left, right and out of a merge
+  std::size_t scratch_;
   std::unique_ptr<Value[]> memory_;
   std::size_t memory_values_ = 0;
   int error_ = 0;
@@ -188,6 +198,32 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
   }
   memory_values_ = wanted;
   return memory;
+}
+
+// Reads both ranges a buffer at a time, the source into the left buffer and
+// the destination into the right.
+void File_Arrays::check_copy(std::size_t from, std::size_t count,
+                             std::size_t to) {
+  Value *const source = buffers_;
+  Value *const destination = buffers_ + buffer_values;
+  for (std::size_t done = 0; done < count && error_ == 0;) {
+    const std::size_t step = std::min(count - done, buffer_values);
+    error_ =
+        file_.read((from + done) * sizeof(Value), source, step * sizeof(Value));
+    if (error_ == 0) {
+      error_ = file_.read((to + done) * sizeof(Value), destination,
+                          step * sizeof(Value));
+    }
+    if (error_ == 0) {
+      const auto i = static_cast<std::size_t>(
+          std::mismatch(source, source + step, destination).first - source);
+      if (i != step) {
+        skipped_copy_differs(offset(from + done + i), source[i],
+                             offset(to + done + i), destination[i]);
+      }
+    }
+    done += step;
+  }
 }
 
 // Writes the out buffer's first `count` values at out + written.
@@ -296,7 +332,8 @@ int sort_spilled(Value_Store &store, const Merge_Kernel &kernel, Gap &gap) {
     return ENOMEM;
   }
   const auto count = static_cast<std::size_t>(store.size());
-  File_Arrays arrays(store.file(), store.budget(), buffers.get());
+  File_Arrays arrays(store.file(), store.budget(), buffers.get(),
+                     store.scratch_index());
   merge_sort(std::size_t{0}, count, store.scratch_index(), kernel, arrays);
   if (arrays.error() != 0) {
     return arrays.error();
