@@ -14,6 +14,9 @@
 #   the run says so;
 # - 4 and 8 runs at once in one group that holds one of them in memory;
 # - the group's limit lowered below a spilled run's own buffers mid-sort;
+# - TMPDIR on a thin volume that accepts the writes and fails them on
+#   their way to the disk (ext2 on a loop device over a sparse file on a
+#   small tmpfs), from a file and through a pipe: the one line;
 # - the same input three times in a group that holds it: the input's file
 #   cache, which the kernel drops first, active or not, never moves a run
 #   to the file;
@@ -432,6 +435,33 @@ case_limit_lowered() {
   empty "limit lowered" "$dir/spill"
 }
 
+# make_thin_volume POINT: ext2 on a loop device over a 2 GB sparse file on
+# a 30 MB tmpfs, mounted at POINT, with a folder spill/: the page cache
+# takes every write, and write-back fails once the tmpfs is full. The
+# tmpfs is detached at once and goes with the loop device, which the
+# unmount of POINT releases.
+make_thin_volume() {
+  mkdir -p "$1.back" "$1"
+  mount -t tmpfs -o size=30m gapfind-test-thin "$1.back" || return 1
+  if truncate -s 2G "$1.back/image" &&
+    mkfs.ext2 -q -F "$1.back/image" >/dev/null 2>&1 &&
+    mount -o loop "$1.back/image" "$1"; then
+    mounts+=("$1")
+  fi
+  umount -l "$1.back"
+  mountpoint -q "$1" && mkdir "$1/spill"
+}
+
+# A write the thin volume took fails at write-back: the run says so, and
+# prints no number read from blocks the kernel dropped.
+case_thin_volume() { # PROGRAM SOURCE
+  local dir=$work/thin-$1-$2
+  run "$1" "$2" "$work/values.txt" "$dir/fs/spill" "$dir"
+  expect "$1, $2: TMPDIR on a thin volume out of room" 2 "" \
+    "$(spill_line "$1" '(Input/output error|No space left on device)')"
+  empty "$1, $2: thin volume" "$dir/fs/spill"
+}
+
 # in_own_group BYTES COMMAND...: runs the command in the background with
 # a group of its own for its runs.
 in_own_group() {
@@ -460,6 +490,14 @@ for trial in "half 1" "room 1" "room 2"; do
     in_own_group 40000000 case_no_fallocate "$when" "$number"
   else
     skipped "no fallocate, trial $when $number: no bindfs over btrfs"
+  fi
+done
+for combination in "gapfind file" "gapfind_stdin pipe"; do
+  read -r program source <<<"$combination"
+  if make_thin_volume "$work/thin-$program-$source/fs"; then
+    in_own_group 40000000 case_thin_volume "$program" "$source"
+  else
+    skipped "$program, $source: no thin volume (tmpfs, loop devices, mkfs.ext2)"
   fi
 done
 in_own_group 40000000 case_file_size_limit

@@ -15,9 +15,8 @@ namespace gap::detail {
 // moment it is made; on Windows in GetTempPath's folder, deleted when its
 // handle closes, which the system does when the process ends, however it
 // ends. Every call reports its system call's failure: a write is whole or
-// an errno (a full disk, a size limit, an I/O error), and a read returns
-// only bytes that a write put there, checked by the system where its file
-// system reports a failed write only at the next sync. Move-only; its
+// an errno (a full disk, a size limit, an I/O error); a write the system
+// took and failed later is reported by the next sync. Move-only; its
 // destructor closes it. Never throws.
 class Spill_File {
 public:
@@ -37,22 +36,29 @@ public:
   // Writes `bytes` at `offset`: 0, or the errno of the refusal.
   int write(std::uint64_t offset, const void *from, std::size_t bytes);
 
-  // Reads `bytes` at `offset`, all of them written before: 0, or the errno
-  // of the failure, of a write whose failure the file system held back, or
-  // EIO where the file ends before them.
+  // Waits until every write so far has reached the file's storage: 0, or
+  // the errno of one the system took and failed to write since the file
+  // was made or last synced (EIO from the device, ENOSPC from a thin volume
+  // or a server), after which the file's data is lost. The system drops a
+  // written page only once it is on the disk or its write has failed, so
+  // 0 also says that every read since then returned what was written.
+  // Costs nothing when nothing was written since the last sync.
+  int sync();
+
+  // Reads `bytes` at `offset`: 0, or the errno of the failure, or EIO where
+  // the file ends before them. What a write put there, unless the system
+  // failed that write after taking it, which the next sync reports.
   int read(std::uint64_t offset, void *to, std::size_t bytes);
 
 private:
   void release();
-  int check_written();
 
 #ifdef _WIN32
   void *file_ = nullptr; // HANDLE; nullptr when no file
 #else
   int descriptor_ = -1;
-  bool defers_errors_ = false; // a failed write shows only at a sync
-  bool unsynced_ = false;      // written since the last sync
 #endif
+  bool unsynced_ = false; // written since the last sync
 };
 
 } // namespace gap::detail

@@ -1,10 +1,11 @@
 // Linux: an O_TMPFILE file, which never has a name, or where the file
 // system lacks O_TMPFILE, one made by mkstemp and unlinked at once, read
-// and written with pread and pwrite. Each write's failure is its own
-// return: no page of the file is mapped, so none can fault (SIGBUS) or be
-// dropped unwritten and read back stale.
-#include <algorithm>
-#include <array>
+// and written with pread and pwrite. Each write's refusal is its own
+// return, and no page of the file is mapped, so none can fault (SIGBUS).
+// A write the page cache took may still fail on its way to the device (an
+// I/O error, a thin volume out of room, a server gone): the kernel then
+// drops the page and a read gets the blocks from before. fdatasync reports
+// such a failure, each one once, to a descriptor open when it happened.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,27 +22,8 @@
 namespace gap::detail {
 namespace {
 
-// File systems whose writes land in the page cache and fail, if they do,
-// only on their way to a server or a daemon: the failure shows at the next
-// fsync, and the pages it dropped may read back stale. Older kernel headers
-// lack some of these names; the numbers are the kernel's, fixed.
-constexpr std::array<long, 7> deferring_file_systems = {
-    0x65735546, // FUSE_SUPER_MAGIC
-    0x6969,     // NFS_SUPER_MAGIC
-    0x517B,     // SMB_SUPER_MAGIC
-    0xFF534D42, // CIFS_SUPER_MAGIC
-    0xFE534D42, // SMB2_SUPER_MAGIC
-    0x01021997, // V9FS_MAGIC
-    0x00c36400, // CEPH_SUPER_MAGIC
-};
-
 bool is_memory_backed(const struct statfs &info) {
   return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
-}
-
-bool defers_errors(const struct statfs &info) {
-  return std::find(deferring_file_systems.begin(), deferring_file_systems.end(),
-                   info.f_type) != deferring_file_systems.end();
 }
 
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless
@@ -97,13 +79,12 @@ Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
-      defers_errors_(other.defers_errors_), unsynced_(other.unsynced_) {}
+      unsynced_(other.unsynced_) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
     descriptor_ = std::exchange(other.descriptor_, -1);
-    defers_errors_ = other.defers_errors_;
     unsynced_ = other.unsynced_;
   }
   return *this;
@@ -130,12 +111,7 @@ int Spill_File::make() {
   }
   std::signal(SIGXFSZ, SIG_IGN);
   descriptor_ = make_unnamed(folder, error);
-  if (descriptor_ < 0) {
-    return error;
-  }
-  struct statfs info {};
-  defers_errors_ = fstatfs(descriptor_, &info) != 0 || defers_errors(info);
-  return 0;
+  return descriptor_ < 0 ? error : 0;
 }
 
 bool Spill_File::is_open() const { return descriptor_ >= 0; }
@@ -165,22 +141,18 @@ int Spill_File::write(std::uint64_t offset, const void *from,
   return 0;
 }
 
-// Where the file system holds write failures back, the sync that reports
-// them comes before any read of what was written: the sort then reads only
-// values that reached the file.
-int Spill_File::check_written() {
-  if (!defers_errors_ || !unsynced_) {
+int Spill_File::sync() {
+  if (!unsynced_) {
     return 0;
   }
+  if (fdatasync(descriptor_) != 0) {
+    return errno == 0 ? EIO : errno;
+  }
   unsynced_ = false;
-  return fdatasync(descriptor_) == 0 ? 0 : errno;
+  return 0;
 }
 
 int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
-  const int error = check_written();
-  if (error != 0) {
-    return error;
-  }
   auto *next = static_cast<char *>(to);
   while (bytes > 0) {
     const ssize_t done =

@@ -19,6 +19,8 @@ int Spill_File::write(std::uint64_t /*offset*/, const void * /*from*/,
   return ENOSYS;
 }
 
+int Spill_File::sync() { return ENOSYS; }
+
 int Spill_File::read(std::uint64_t /*offset*/, void * /*to*/,
                      std::size_t /*bytes*/) {
   return ENOSYS;

@@ -73,12 +73,13 @@ OVERLAPPED at(std::uint64_t offset) {
 Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
-    : file_(std::exchange(other.file_, nullptr)) {}
+    : file_(std::exchange(other.file_, nullptr)), unsynced_(other.unsynced_) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
     file_ = std::exchange(other.file_, nullptr);
+    unsynced_ = other.unsynced_;
   }
   return *this;
 }
@@ -88,6 +89,7 @@ void Spill_File::release() {
     CloseHandle(file_);
   }
   file_ = nullptr;
+  unsynced_ = false;
 }
 
 int Spill_File::make() {
@@ -120,6 +122,7 @@ bool Spill_File::is_open() const { return file_ != nullptr; }
 int Spill_File::write(std::uint64_t offset, const void *from,
                       std::size_t bytes) {
   const auto *next = static_cast<const char *>(from);
+  unsynced_ = true;
   while (bytes > 0) {
     OVERLAPPED position = at(offset);
     DWORD done = 0;
@@ -135,6 +138,19 @@ int Spill_File::write(std::uint64_t offset, const void *from,
     offset += done;
     bytes -= done;
   }
+  return 0;
+}
+
+// The cache manager drops what its lazy writer failed to write ("Delayed
+// Write Failed"); FlushFileBuffers writes what is left and reports that.
+int Spill_File::sync() {
+  if (!unsynced_) {
+    return 0;
+  }
+  if (FlushFileBuffers(file_) == 0) {
+    return last_errno();
+  }
+  unsynced_ = false;
   return 0;
 }
 

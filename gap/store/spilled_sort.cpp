@@ -2,6 +2,9 @@
 // values and scratch the budget holds reads its values, sorts them in
 // memory and writes them back; a larger one copies its values to its
 // scratch and merges its halves back, both through three fixed buffers.
+// The file is synced once, before the gap is scanned: a write the file
+// system took and failed on its way to the disk, after which a read may
+// have had the blocks from before, is the run's error, never a gap.
 #include "gap/store/spilled_sort.h"
 
 #include <algorithm>
@@ -298,10 +301,15 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
 }
 
 // The gap of sorted values streamed through the buffers, each buffer's
-// first value paired with the last of the one before.
+// first value paired with the last of the one before, once the file is
+// synced: 0 from the sync says that no write failed after it was taken, so
+// that every read of the sort had what was written.
 int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
                         Gap &gap) {
   gap = UINT32_MAX;
+  if (const int error = file.sync(); error != 0) {
+    return error;
+  }
   Value last = 0;
   for (std::size_t first = 0; first < count; first += buffer_values) {
     const std::size_t step = std::min(buffer_values, count - first);

@@ -225,8 +225,11 @@ bool Value_Store::read(std::size_t first, std::span<Value> to) {
   }
   const std::size_t from_file =
       first < flushed_ ? std::min(to.size(), flushed_ - first) : 0;
-  spill_error_ =
-      file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
+  spill_error_ = file_.sync();
+  if (spill_error_ == 0) {
+    spill_error_ =
+        file_.read(first * sizeof(Value), to.data(), from_file * sizeof(Value));
+  }
   if (spill_error_ != 0) {
     return false;
   }
