@@ -1,7 +1,10 @@
 // The recursion of Merge_Sort on arrays in a temporary file: a call whose
 // values and scratch the budget holds reads its values, sorts them in
-// memory and writes them back; a larger one copies its values to its
-// scratch and merges its halves back, both through three fixed buffers.
+// memory and writes them back; a larger one merges its halves back
+// through three fixed buffers. The top call alone copies its values to its
+// scratch, through the same buffers: below it a call's scratch in the file
+// holds its values already (merge_recursion.h), so its copy reads and
+// writes nothing.
 // The file is synced once, before the gap is scanned: a write the file
 // system took and failed on its way to the disk, after which a read may
 // have had the blocks from before, is the run's error, never a gap.
@@ -100,10 +103,10 @@ public:
     return true;
   }
 
-  // Through all three buffers at once, a read and a write per 3 MiB: on
-  // ext4 and btrfs in a memory group, faster than copy_file_range, whose
-  // copy in the page cache took 4.56 s of a 10^8-value run that takes 3.48
-  // s this way (bench/NOTES.md).
+  // The top call's copy. Through all three buffers at once, a read and a
+  // write per 3 MiB: on ext4 and btrfs in a memory group, faster than
+  // copy_file_range, whose copy in the page cache took 4.56 s of a
+  // 10^8-value run that takes 3.48 s this way (bench/NOTES.md).
   void copy(std::size_t from, std::size_t count, std::size_t to) {
     for (std::size_t done = 0; done < count && error_ == 0;) {
       const std::size_t step = std::min(count - done, 3 * buffer_values);
