@@ -106,17 +106,20 @@ public:
   // The top call's copy. Through all three buffers at once, a read and a
   // write per 3 MiB: on ext4 and btrfs in a memory group, faster than
   // copy_file_range, whose copy in the page cache took 4.56 s of a
-  // 10^8-value run that takes 3.48 s this way (bench/NOTES.md).
+  // 10^8-value run that takes 3.48 s this way (bench/NOTES.md). From the
+  // end back to the start, so that what the page cache still holds once it
+  // is done is where the sort goes on: the first calls below, which read
+  // their values from the file's start.
   void copy(std::size_t from, std::size_t count, std::size_t to) {
-    for (std::size_t done = 0; done < count && error_ == 0;) {
-      const std::size_t step = std::min(count - done, 3 * buffer_values);
-      error_ = file_.read((from + done) * sizeof(Value), buffers_,
+    for (std::size_t left = count; left > 0 && error_ == 0;) {
+      const std::size_t step = std::min(left, 3 * buffer_values);
+      left -= step;
+      error_ = file_.read((from + left) * sizeof(Value), buffers_,
                           step * sizeof(Value));
       if (error_ == 0) {
-        error_ = file_.write((to + done) * sizeof(Value), buffers_,
+        error_ = file_.write((to + left) * sizeof(Value), buffers_,
                              step * sizeof(Value));
       }
-      done += step;
     }
   }
 
