@@ -69,11 +69,12 @@ class File_Arrays {
 public:
   using Array = std::size_t;
 
-  // The scratch of the top call starts at the value `scratch`, past its
-  // values.
+  // The top call sorts `count` values, its scratch from the value
+  // `scratch` on, past them.
   File_Arrays(Spill_File &file, Budget_Function budget, Value *buffers,
-              std::size_t scratch)
-      : file_(file), budget_(budget), buffers_(buffers), scratch_(scratch) {}
+              std::size_t count, std::size_t scratch)
+      : file_(file), budget_(budget), buffers_(buffers), count_(count),
+        scratch_(scratch) {}
 
   // Values and scratch that fit the buffers are sorted there; larger ones
   // in memory of their own, where the budget holds it now (it may have
@@ -143,6 +144,7 @@ private:
   Spill_File &file_;
   Budget_Function budget_;
   Value *buffers_; // 3 * buffer_values: left, right and out of a merge
+  std::size_t count_;
   std::size_t scratch_;
   std::unique_ptr<Value[]> memory_;
   std::size_t memory_values_ = 0;
@@ -277,6 +279,15 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
   if (error_ != 0) {
     return;
   }
+  // A merge whose output ends where its array ends is on the top call's
+  // rightmost path, so every call that loads has run: the memory held for
+  // them goes back, and the page cache has it for the merges left and the
+  // gap's scan.
+  const std::size_t end = out + left_count + right_count;
+  if (end == count_ || end == scratch_ + count_) {
+    memory_.reset();
+    memory_values_ = 0;
+  }
   Run_Reader lefts(left, left_count, buffers_);
   Run_Reader rights(right, right_count, buffers_ + buffer_values);
   Value *const out_begin = buffers_ + 2 * buffer_values;
@@ -307,31 +318,35 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
 }
 
 // The gap of sorted values streamed through the buffers, each buffer's
-// first value paired with the last of the one before, once the file is
+// last value paired with the first of the one after, once the file is
 // synced: 0 from the sync says that no write failed after it was taken, so
-// that every read of the sort had what was written.
+// that every read of the sort had what was written. From the end back to
+// the start, so that the values the top merge wrote last, which the page
+// cache still holds, are read before a read of the others would push them
+// out.
 int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
                         Gap &gap) {
   gap = UINT32_MAX;
   if (const int error = file.sync(); error != 0) {
     return error;
   }
-  Value last = 0;
-  for (std::size_t first = 0; first < count; first += buffer_values) {
-    const std::size_t step = std::min(buffer_values, count - first);
+  Value next = 0;
+  for (std::size_t end = count; end > 0;) {
+    const std::size_t step = std::min(buffer_values, end);
+    end -= step;
     const int error =
-        file.read(first * sizeof(Value), buffer, step * sizeof(Value));
+        file.read(end * sizeof(Value), buffer, step * sizeof(Value));
     if (error != 0) {
       return error;
     }
-    if (first > 0) {
-      gap = std::min(gap, static_cast<Gap>(static_cast<Gap>(buffer[0]) -
-                                           static_cast<Gap>(last)));
+    if (end + step < count) {
+      gap = std::min(gap, static_cast<Gap>(static_cast<Gap>(next) -
+                                           static_cast<Gap>(buffer[step - 1])));
     }
     if (step >= 2) {
       gap = std::min(gap, minimum_gap(buffer, step));
     }
-    last = buffer[step - 1];
+    next = buffer[0];
   }
   return 0;
 }
@@ -346,7 +361,7 @@ int sort_spilled(Value_Store &store, const Merge_Kernel &kernel, Gap &gap) {
     return ENOMEM;
   }
   const auto count = static_cast<std::size_t>(store.size());
-  File_Arrays arrays(store.file(), store.budget(), buffers.get(),
+  File_Arrays arrays(store.file(), store.budget(), buffers.get(), count,
                      store.scratch_index());
   merge_sort(std::size_t{0}, count, store.scratch_index(), kernel, arrays);
   if (arrays.error() != 0) {
