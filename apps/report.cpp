@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -65,6 +66,11 @@ int report(std::string_view program, std::string_view file_name,
       std::to_chars(digits, digits + sizeof digits, outcome.gap).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
   errno = 0;
+#ifdef SIGXFSZ
+  // A write past RLIMIT_FSIZE then fails with EFBIG, a message like any
+  // other write's failure, instead of a signal that ends the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // Only the flush detects a full disk or a closed pipe, and it must happen
   // while the program can still report it and fail.
   if (std::fwrite(digits, 1, length, stdout) != length ||

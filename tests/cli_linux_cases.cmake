@@ -94,6 +94,18 @@ status=$?
 rm -f "$3"
 exit $status]=] sh ${programs} "${spaces}")
 
+# The answer written to a file under a file size limit whose signal the
+# parent does not ignore: a write error, not a signal. The message comes
+# through a pipe, which the limit does not bound.
+set(answer "${WORK}/answer.txt")
+check(answer_file_size_limit DISABLED ${no_limits} STATUS 2
+  STDERR "gapfind: write error: File too large\n"
+  COMMAND sh -c [=[err=$(env --default-signal=XFSZ sh -c 'ulimit -f 0 && exec "$1" values.txt 2>&1 >"$2"' - "$1" "$3")
+status=$?
+printf '%s\n' "$err" >&2
+rm -f "$3"
+exit $status]=] sh ${programs} "${answer}")
+
 # From too little memory to start to enough, each program under a ladder of
 # limits (cli_memory_limits.cmake).
 add_test(NAME ${PREFIX}/memory_limits

@@ -13,10 +13,18 @@
 #   file goes to a disk-backed /var/tmp, or, where /var/tmp is on tmpfs too,
 #   the run says so;
 # - 4 and 8 runs at once in one group that holds one of them in memory;
-# - the group's limit lowered below a spilled run's own buffers mid-sort;
+# - the group's limit lowered below a spilled run's own buffers mid-sort,
+#   and from 150 MB to 40 MB while a run that fitted is still reading;
 # - TMPDIR on a thin volume that accepts the writes and fails them on
 #   their way to the disk (ext2 on a loop device over a sparse file on a
 #   small tmpfs), from a file and through a pipe: the one line;
+# - TMPDIR on overlayfs whose upper layer is tmpfs (live systems): held
+#   in memory as tmpfs is, so the file goes to a disk-backed /var/tmp;
+# - TMPDIR where a file's name cannot be unlinked (bindfs --delete-deny):
+#   the file goes to a disk-backed /var/tmp, or, with /var/tmp on tmpfs,
+#   the one line; no file with values is left;
+# - a budget hard to read: no descriptor left for its files (ulimit -n 4),
+#   a cgroup namespace that shows the group as / and the mount above it;
 # - the same input three times in a group that holds it: the input's file
 #   cache, which the kernel drops first, active or not, never moves a run
 #   to the file;
@@ -462,6 +470,64 @@ case_thin_volume() { # PROGRAM SOURCE
   empty "$1, $2: thin volume" "$dir/fs/spill"
 }
 
+# TMPDIR on an overlay whose upper layer, where new files go, is tmpfs:
+# the file goes to /var/tmp, on disk in a mount namespace of the run's own.
+case_overlay_tmpfs() {
+  local dir=$work/overlay
+  run gapfind file "$work/values.txt" "$dir/merged" "$dir" unshare -m sh -c \
+    'mount --bind "$0" /var/tmp && exec "$@"' "$dir/disk"
+  expect "TMPDIR on overlayfs over tmpfs, /var/tmp on disk" 0 3 ""
+  empty "overlayfs over tmpfs: its upper layer" "$dir/tmpfs/upper"
+  empty "overlayfs over tmpfs: /var/tmp on disk" "$dir/disk"
+}
+
+# TMPDIR on bindfs that denies deletes (and has no O_TMPFILE): the file
+# that keeps its name is not used; /var/tmp, mounted in a mount namespace
+# of the run's own, on disk (the answer) or on tmpfs (the one line). Only
+# empty files may stay in TMPDIR.
+case_undeletable() { # disk | tmpfs
+  local dir=$work/undeletable-$1 left
+  mkdir -p "$dir/var-tmp"
+  if [[ $1 == disk ]]; then
+    run gapfind file "$work/values.txt" "$dir/fuse" "$dir" unshare -m sh -c \
+      'mount --bind "$0" /var/tmp && exec "$@"' "$dir/var-tmp"
+    expect "TMPDIR denies deletes, /var/tmp on disk" 0 3 ""
+  else
+    run gapfind file "$work/values.txt" "$dir/fuse" "$dir" unshare -m sh -c \
+      'mount -t tmpfs gapfind-test-tmpfs /var/tmp && exec "$@"' -
+    expect "TMPDIR denies deletes, /var/tmp on tmpfs" 2 "" \
+      "$(spill_line gapfind 'Operation not permitted')"
+  fi
+  left=$(find "$dir/disk" -type f -size +0 | head -1)
+  [[ -z $left ]] || fail "TMPDIR denies deletes, /var/tmp on $1: left $left"
+  empty "TMPDIR denies deletes: /var/tmp on $1" "$dir/var-tmp"
+}
+
+# A limit the run must find where its files are hard to read: the one
+# line, or the answer from the spill, never a run killed unbounded.
+case_budget_hidden() { # LABEL STATUS OUT ERR_PATTERN WRAPPER...
+  local dir=$work/budget-${1// /-}
+  mkdir -p "$dir/spill"
+  run gapfind file "$work/values.txt" "$dir/spill" "$dir" "${@:5}"
+  expect "$1" "$2" "$3" "$4"
+  empty "$1" "$dir/spill"
+}
+
+# The limit lowered from 150 MB, which holds the run, to 40 MB, which does
+# not, once it has read a fifth of its file: the run sees it before it
+# touches more memory, and spills.
+case_lowered_while_reading() {
+  local dir=$work/lowered-reading
+  mkdir -p "$dir/spill"
+  start "$dir" "$dir/spill"
+  if sorting 0.2; then
+    lower_limit 40000000 || fail "limit lowered while reading: the group kept its 150 MB"
+  fi
+  finish "$dir"
+  expect "limit lowered from 150 MB to 40 MB while reading" 0 3 ""
+  empty "limit lowered while reading" "$dir/spill"
+}
+
 # in_own_group BYTES COMMAND...: runs the command in the background with
 # a group of its own for its runs.
 in_own_group() {
@@ -500,6 +566,48 @@ for combination in "gapfind file" "gapfind_stdin pipe"; do
     skipped "$program, $source: no thin volume (tmpfs, loop devices, mkfs.ext2)"
   fi
 done
+# Descriptors the test inherited are closed first: the input takes the
+# last of the four.
+in_own_group 40000000 case_budget_hidden "ulimit -n 4" 2 "" \
+  "$(spill_line gapfind 'Too many open files')" bash -c \
+  'for fd in /proc/$$/fd/*; do
+     fd=${fd##*/}
+     ((fd <= 2)) || eval "exec $fd>&-"
+   done
+   ulimit -n 4 && exec "$@"' -
+if unshare -C true 2>/dev/null; then
+  in_own_group 40000000 case_budget_hidden "cgroup namespace" 0 3 "" unshare -C
+else
+  skipped "cgroup namespace: unshare -C is refused"
+fi
+dir=$work/overlay
+mkdir -p "$dir/lower" "$dir/tmpfs" "$dir/merged" "$dir/disk"
+if [[ $(stat -f -c %T "$dir/disk") == tmpfs ]] || ! unshare -m true 2>/dev/null; then
+  skipped "overlayfs over tmpfs: no disk for /var/tmp, or no mount namespace"
+elif mount -t tmpfs gapfind-test-tmpfs "$dir/tmpfs" && mounts+=("$dir/tmpfs") &&
+  mkdir "$dir/tmpfs/upper" "$dir/tmpfs/work" &&
+  mount -t overlay gapfind-test-overlay -o \
+    "lowerdir=$dir/lower,upperdir=$dir/tmpfs/upper,workdir=$dir/tmpfs/work" \
+    "$dir/merged"; then
+  mounts+=("$dir/merged")
+  in_own_group 40000000 case_overlay_tmpfs
+else
+  skipped "overlayfs over tmpfs: no overlay mount"
+fi
+for where in disk tmpfs; do
+  dir=$work/undeletable-$where
+  mkdir -p "$dir/disk" "$dir/fuse"
+  if ! command -v bindfs >/dev/null || ! unshare -m true 2>/dev/null; then
+    skipped "TMPDIR denies deletes: no bindfs or mount namespace"
+  elif [[ $where == disk && $(stat -f -c %T "$dir/disk") == tmpfs ]]; then
+    skipped "TMPDIR denies deletes: the test's own folder is on tmpfs"
+  elif bindfs --delete-deny --rename-deny "$dir/disk" "$dir/fuse" 2>/dev/null; then
+    mounts+=("$dir/fuse")
+    in_own_group 40000000 case_undeletable "$where"
+  else
+    skipped "TMPDIR denies deletes: bindfs --delete-deny could not mount"
+  fi
+done
 in_own_group 40000000 case_file_size_limit
 in_own_group 40000000 case_address_space_limit
 dir=$work/var-tmp
@@ -513,6 +621,7 @@ else
   skipped "TMPDIR on tmpfs: no tmpfs or mount namespace"
 fi
 in_own_group 60000000 case_limit_lowered
+in_own_group 150000000 case_lowered_while_reading
 
 group=$first_group
 if ((have_fs)); then

@@ -7,8 +7,12 @@
 // mount counts. The system leaves the memory it can free (MemAvailable)
 // plus the free swap.
 //
-// Each source is a few small files of the kernel's, read in microseconds;
-// one that is missing or unreadable bounds nothing.
+// Each source is a few small files of the kernel's, read in microseconds.
+// One that is not there or is withheld bounds nothing, but without
+// /proc/meminfo the system's room is sysinfo's free memory and swap, and a
+// file that could not be opened for want of a descriptor (EMFILE, ENFILE)
+// or read leaves no room: the run then holds no more in memory, never more
+// than its limit.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include "gap/platform/memory_budget.h"
@@ -67,10 +73,28 @@ constexpr Group_Files v1_files{v1_limits,
                                {"total_active_file", "total_inactive_file",
                                 "total_dirty", "total_writeback"}};
 
-// The whole of a small file; std::nullopt where it cannot be opened or read.
-std::optional<std::string> read_file(const std::string &path) {
+// The files of one reading of the budget, under a root ("" for the
+// system's own): whether one of them was there and could not be read.
+struct Reading {
+  std::string root;
+  bool failed = false;
+};
+
+// Whether an open failed for want of a descriptor or memory, not because
+// the file is missing or withheld (a sandbox's EACCES, which bounds
+// nothing, as a missing file does).
+bool out_of_descriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// The whole of a small file; std::nullopt where it cannot be opened or
+// read, with reading.failed set where a read failed or no descriptor or
+// memory was left to open it.
+std::optional<std::string> read_file(Reading &reading,
+                                     const std::string &path) {
   const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
+    reading.failed = reading.failed || out_of_descriptors(errno);
     return std::nullopt;
   }
   std::string text;
@@ -83,6 +107,7 @@ std::optional<std::string> read_file(const std::string &path) {
     if (got <= 0) {
       close(descriptor);
       if (got < 0) {
+        reading.failed = true;
         return std::nullopt;
       }
       return text;
@@ -131,8 +156,8 @@ std::optional<std::string_view> field(std::string_view text,
   return std::nullopt;
 }
 
-Bytes file_bytes(const std::string &path) {
-  const auto text = read_file(path);
+Bytes file_bytes(Reading &reading, const std::string &path) {
+  const auto text = read_file(reading, path);
   return text ? parse_bytes(*text) : std::nullopt;
 }
 
@@ -167,17 +192,19 @@ std::uint64_t reclaimable(std::string_view stat, const Cache_Keys &keys) {
 // What one group folder leaves: its tightest limit less what it holds and
 // cannot give back, never below 0; std::nullopt where it sets no limit. A
 // group whose usage cannot be read still bounds the run by its limit.
-Bytes group_room(const std::string &folder, const Group_Files &files) {
+Bytes group_room(Reading &reading, const std::string &folder,
+                 const Group_Files &files) {
   std::uint64_t limit = no_limit;
   for (const char *name : files.limits) {
-    limit = std::min(limit, file_bytes(folder + '/' + name).value_or(no_limit));
+    limit = std::min(
+        limit, file_bytes(reading, folder + '/' + name).value_or(no_limit));
   }
   if (limit >= no_limit) {
     return std::nullopt;
   }
   const std::uint64_t usage =
-      file_bytes(folder + '/' + files.usage).value_or(0);
-  const auto stat = read_file(folder + '/' + files.stat);
+      file_bytes(reading, folder + '/' + files.usage).value_or(0);
+  const auto stat = read_file(reading, folder + '/' + files.stat);
   const std::uint64_t cache = stat ? reclaimable(*stat, files.cache) : 0;
   const std::uint64_t held = usage > cache ? usage - cache : 0;
   return limit > held ? limit - held : 0;
@@ -252,20 +279,94 @@ std::vector<Mount> memory_mounts(std::string_view mountinfo, bool v2) {
   return mounts;
 }
 
+// Whether the group folder's cgroup.procs lists this process.
+bool holds_this_process(Reading &reading, const std::string &folder) {
+  const auto procs = read_file(reading, folder + "/cgroup.procs");
+  if (!procs) {
+    return false;
+  }
+  const std::string pid = std::to_string(getpid());
+  const auto lines = split(*procs, '\n');
+  return std::find(lines.begin(), lines.end(), pid) != lines.end();
+}
+
+// The path ("/a/b") of the folder `levels` below `folder` whose `group`
+// below it holds this process: a hierarchy mounted outside the process's
+// cgroup namespace shows the namespace's root, `levels` below the mount,
+// as "/" and the mount's root as "/.." that many times. Few folders: the
+// search goes no deeper than those levels.
+std::optional<std::string> namespace_root(Reading &reading,
+                                          const std::string &folder,
+                                          std::size_t levels,
+                                          std::string_view group) {
+  if (levels == 0) {
+    return holds_this_process(reading, folder + std::string(group))
+               ? std::optional<std::string>("")
+               : std::nullopt;
+  }
+  const int descriptor =
+      open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR *const entries = descriptor < 0 ? nullptr : fdopendir(descriptor);
+  if (entries == nullptr) {
+    reading.failed = reading.failed || out_of_descriptors(errno);
+    if (descriptor >= 0) {
+      close(descriptor);
+    }
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  while (const dirent *entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (entry->d_type == DT_DIR && name != "." && name != "..") {
+      const std::string path = '/' + std::string(name);
+      found = namespace_root(reading, folder + path, levels - 1, group);
+      if (found) {
+        found->insert(0, path);
+        break;
+      }
+    }
+  }
+  closedir(entries);
+  return found;
+}
+
+// How many times the mount's root climbs above the namespace's: "/..",
+// "/../..", 0 for a root inside it.
+std::size_t levels_above(std::string_view mount_root) {
+  std::size_t levels = 0;
+  while (mount_root.substr(0, 3) == "/.." &&
+         (mount_root.size() == 3 || mount_root[3] == '/')) {
+    mount_root.remove_prefix(3);
+    ++levels;
+  }
+  return levels;
+}
+
 // Every folder from a group up to its hierarchy's mount point that shows
 // it; none where no mount shows the group.
-std::vector<std::string> group_folders(const std::string &root,
+std::vector<std::string> group_folders(Reading &reading,
                                        std::string_view mountinfo,
                                        std::string_view group, bool v2) {
+  const std::string_view below = group == "/" ? "" : group;
   for (const Mount &mount : memory_mounts(mountinfo, v2)) {
-    const std::string_view base =
-        mount.root == "/" ? std::string_view{} : mount.root;
-    if (group.substr(0, base.size()) != base ||
-        (group.size() > base.size() && group[base.size()] != '/')) {
+    const std::string point = reading.root + mount.folder;
+    std::string_view base = mount.root == "/" ? std::string_view{} : mount.root;
+    std::string path(group);
+    if (const std::size_t levels = levels_above(mount.root); levels > 0) {
+      const auto found = namespace_root(reading, point, levels, below);
+      if (!found) {
+        continue;
+      }
+      path = *found + std::string(below);
+      base = {};
+    }
+    if (path.substr(0, base.size()) != base ||
+        (path.size() > base.size() && path[base.size()] != '/')) {
       continue;
     }
-    std::vector<std::string> folders{root + mount.folder};
-    for (const std::string_view part : split(group.substr(base.size()), '/')) {
+    std::vector<std::string> folders{point};
+    for (const std::string_view part :
+         split(std::string_view(path).substr(base.size()), '/')) {
       if (!part.empty()) {
         folders.push_back(folders.back() + '/' + std::string(part));
       }
@@ -277,9 +378,10 @@ std::vector<std::string> group_folders(const std::string &root,
 
 // The room the process's memory groups leave, of both versions: a system
 // may mount both, each with its own controllers.
-Bytes groups_room(const std::string &root) {
-  const auto cgroup = read_file(root + "/proc/self/cgroup");
-  const auto mountinfo = read_file(root + "/proc/self/mountinfo");
+Bytes groups_room(Reading &reading) {
+  const auto cgroup = read_file(reading, reading.root + "/proc/self/cgroup");
+  const auto mountinfo =
+      read_file(reading, reading.root + "/proc/self/mountinfo");
   if (!cgroup || !mountinfo) {
     return std::nullopt;
   }
@@ -298,19 +400,34 @@ Bytes groups_room(const std::string &root) {
       continue;
     }
     for (const std::string &folder :
-         group_folders(root, *mountinfo, line.substr(second + 1), v2)) {
-      room = tighter(room, group_room(folder, v2 ? v2_files : v1_files));
+         group_folders(reading, *mountinfo, line.substr(second + 1), v2)) {
+      room =
+          tighter(room, group_room(reading, folder, v2 ? v2_files : v1_files));
     }
   }
   return room;
 }
 
-// MemAvailable plus SwapFree, which /proc/meminfo gives in kB; std::nullopt
-// on a kernel too old to estimate what it can free.
-Bytes system_room(const std::string &root) {
-  const auto meminfo = read_file(root + "/proc/meminfo");
+// Without /proc/meminfo: the free memory, the buffers and the free swap, which
+// leave out the page cache the system could free, so bound the run more
+// tightly than MemAvailable would. sysinfo fails only for a bad address;
+// were it to, nothing is known to be free.
+Bytes sysinfo_room() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) {
+    return 0;
+  }
+  return (std::uint64_t{info.freeram} + info.bufferram + info.freeswap) *
+         info.mem_unit;
+}
+
+// MemAvailable plus SwapFree, which /proc/meminfo gives in kB; sysinfo's
+// room where it cannot be read or the kernel is too old to estimate what
+// it can free (before 3.14).
+Bytes system_room(Reading &reading) {
+  const auto meminfo = read_file(reading, reading.root + "/proc/meminfo");
   if (!meminfo) {
-    return std::nullopt;
+    return sysinfo_room();
   }
   const auto kilobytes = [&](std::string_view key) -> Bytes {
     const auto value = field(*meminfo, key);
@@ -322,7 +439,7 @@ Bytes system_room(const std::string &root) {
   };
   const Bytes available = kilobytes("MemAvailable:");
   if (!available) {
-    return std::nullopt;
+    return sysinfo_room();
   }
   return (*available + kilobytes("SwapFree:").value_or(0)) * 1024;
 }
@@ -331,7 +448,9 @@ Bytes system_room(const std::string &root) {
 
 Bytes memory_budget_under(const std::string &root) noexcept {
   try {
-    return tighter(groups_room(root), system_room(root));
+    Reading reading{root};
+    const Bytes room = tighter(groups_room(reading), system_room(reading));
+    return reading.failed ? 0 : room;
   } catch (const std::bad_alloc &) {
     return 0; // not even these few bytes were to be had
   }

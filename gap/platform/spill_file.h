@@ -48,7 +48,7 @@ public:
   // Reads `bytes` at `offset`: 0, or the errno of the failure, or EIO where
   // the file ends before them. What a write put there, unless the system
   // failed that write after taking it, which the next sync reports.
-  int read(std::uint64_t offset, void *to, std::size_t bytes);
+  int read(std::uint64_t offset, void *to, std::size_t bytes) const;
 
 private:
   void release();

@@ -6,11 +6,17 @@
 // I/O error, a thin volume out of room, a server gone): the kernel then
 // drops the page and a read gets the blocks from before. fdatasync reports
 // such a failure, each one once, to a descriptor open when it happened.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -26,6 +32,105 @@ bool is_memory_backed(const struct statfs &info) {
   return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
 }
 
+// OVERLAYFS_SUPER_MAGIC, which older kernel headers lack; the kernel's
+// number, fixed.
+constexpr long overlayfs_magic = 0x794c7630;
+
+// mountinfo writes a blank, a tab, a newline and a backslash in a path as
+// a backslash and three octal digits.
+std::string unescaped(std::string_view text) {
+  const auto octal = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '7';
+  };
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += static_cast<char>((text[i + 1] - '0') * 64 +
+                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+// The upper layer of the overlay mounted on `path`, as its mount's options
+// name it (upperdir=); empty where the mount under `path` is no overlay, or
+// /proc/self/mountinfo cannot be read.
+std::string overlay_upper(const std::string &path) {
+  std::ifstream mountinfo("/proc/self/mountinfo");
+  std::string upper;
+  std::size_t longest = 0;
+  for (std::string line; std::getline(mountinfo, line);) {
+    // ID PARENT DEVICE ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) {
+      words.push_back(std::move(word));
+    }
+    const auto dash = std::find(words.begin(), words.end(), "-");
+    if (words.size() < 5 || words.end() - dash < 4) {
+      continue;
+    }
+    const std::string point = unescaped(words[4]);
+    const std::string &type = dash[1];
+    const std::string &options = dash[3];
+    const bool holds =
+        point == "/" || path == point || path.starts_with(point + '/');
+    if (!holds || point.size() < longest) {
+      continue;
+    }
+    longest = point.size();
+    upper.clear();
+    if (type != "overlay") {
+      continue;
+    }
+    std::istringstream parts(options);
+    for (std::string part; std::getline(parts, part, ',');) {
+      if (part.starts_with("upperdir=")) {
+        upper = unescaped(std::string_view(part).substr(9));
+      }
+    }
+  }
+  return upper;
+}
+
+// Whether a file made in the folder would be held in memory: tmpfs or
+// ramfs, or an overlay whose upper layer, where new files go, is.
+bool holds_in_memory(const std::string &folder, const struct statfs &info) {
+  if (is_memory_backed(info)) {
+    return true;
+  }
+  if (info.f_type != overlayfs_magic) {
+    return false;
+  }
+  try {
+    char *const resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+      return false;
+    }
+    const std::string path = resolved;
+    std::free(resolved);
+    const std::string upper = overlay_upper(path);
+    struct statfs upper_info {};
+    return !upper.empty() && statfs(upper.c_str(), &upper_info) == 0 &&
+           is_memory_backed(upper_info);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+// /var/tmp, where it is on disk, for a file TMPDIR (else /tmp) could not
+// give: 0, or memory_backed_folder.
+int disk_folder(std::string &folder) {
+  folder = "/var/tmp";
+  struct statfs info {};
+  return statfs(folder.c_str(), &info) != 0 || holds_in_memory(folder, info)
+             ? memory_backed_folder
+             : 0;
+}
+
 // The folder POSIX names for temporary files (TMPDIR, else /tmp), unless
 // it is held in memory: a spill there takes the very memory it was to
 // spare (in a memory control group, tmpfs pages are charged to the
@@ -38,22 +143,21 @@ int temporary_folder(std::string &folder) {
   if (statfs(folder.c_str(), &info) != 0) {
     return errno;
   }
-  if (!is_memory_backed(info)) {
+  if (!holds_in_memory(folder, info)) {
     return 0;
   }
-  folder = "/var/tmp";
-  if (statfs(folder.c_str(), &info) != 0 || is_memory_backed(info)) {
-    return memory_backed_folder;
-  }
-  return 0;
+  return disk_folder(folder);
 }
 
 // A file that nothing else can open: made unnamed where the file system
 // can, otherwise named and unlinked before anything is written to it.
 // Where O_TMPFILE is unknown (kernels before 3.11 open the folder and fail
 // with EISDIR) or unsupported by the file system, the named way is taken;
-// any other error, such as a missing folder, is the folder's.
-int make_unnamed(const std::string &folder, int &error) {
+// any other error, such as a missing folder, is the folder's. A folder
+// that refuses the unlink (a FUSE file system that denies deletes) is not
+// used: the file, still empty, is closed, and `error` is the unlink's
+// errno, with `unlink_refused` set.
+int make_unnamed(const std::string &folder, int &error, bool &unlink_refused) {
   int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (descriptor >= 0) {
@@ -69,7 +173,12 @@ int make_unnamed(const std::string &folder, int &error) {
     error = errno;
     return -1;
   }
-  unlink(name.c_str());
+  if (unlink(name.c_str()) != 0) {
+    error = errno;
+    unlink_refused = true;
+    close(descriptor);
+    return -1;
+  }
   return descriptor;
 }
 
@@ -101,7 +210,8 @@ void Spill_File::release() {
 // A write past RLIMIT_FSIZE raises SIGXFSZ, whose default ends the process
 // without a word; ignored, the write fails with EFBIG, which the run
 // reports. The spill file is the only file the programs write, so the
-// signal is ignored only once one is made.
+// signal is ignored only once one is made. Where TMPDIR (else /tmp) keeps
+// the file's name, /var/tmp is tried, if it is on disk.
 int Spill_File::make() {
   release();
   std::string folder;
@@ -110,7 +220,13 @@ int Spill_File::make() {
     return error;
   }
   std::signal(SIGXFSZ, SIG_IGN);
-  descriptor_ = make_unnamed(folder, error);
+  bool unlink_refused = false;
+  descriptor_ = make_unnamed(folder, error, unlink_refused);
+  std::string next;
+  if (unlink_refused && disk_folder(next) == 0 && next != folder) {
+    unlink_refused = false;
+    descriptor_ = make_unnamed(next, error, unlink_refused);
+  }
   return descriptor_ < 0 ? error : 0;
 }
 
@@ -152,7 +268,7 @@ int Spill_File::sync() {
   return 0;
 }
 
-int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
   auto *next = static_cast<char *>(to);
   while (bytes > 0) {
     const ssize_t done =

@@ -22,7 +22,7 @@ int Spill_File::write(std::uint64_t /*offset*/, const void * /*from*/,
 int Spill_File::sync() { return ENOSYS; }
 
 int Spill_File::read(std::uint64_t /*offset*/, void * /*to*/,
-                     std::size_t /*bytes*/) {
+                     std::size_t /*bytes*/) const {
   return ENOSYS;
 }
 

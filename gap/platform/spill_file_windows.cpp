@@ -156,7 +156,7 @@ int Spill_File::sync() {
 
 // A read at or past the end fails with ERROR_HANDLE_EOF, or takes nothing:
 // bytes never written.
-int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) {
+int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
   auto *next = static_cast<char *>(to);
   while (bytes > 0) {
     OVERLAPPED position = at(offset);

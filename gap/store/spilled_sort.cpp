@@ -186,7 +186,7 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
   Value *const memory = memory_.get();
   Page_Backing read_backing(memory, count * sizeof(Value));
   Page_Backing scratch_backing(memory + count, count * sizeof(Value));
-  std::size_t next_ask = values_until_next_ask(wanted * sizeof(Value), budget);
+  std::size_t next_ask = values_until_next_ask(budget);
   for (std::size_t done = 0; done < count;) {
     if (done >= next_ask) {
       const std::uint64_t bytes = (count - done) * bytes_per_value;
@@ -195,7 +195,7 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
         memory_.reset();
         return nullptr;
       }
-      next_ask = done + values_until_next_ask(bytes, budget);
+      next_ask = done + values_until_next_ask(budget);
     }
     const std::size_t step = std::min(count - done, budget_step_values);
     read_backing.back_to(memory + done + step);

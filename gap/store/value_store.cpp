@@ -65,7 +65,7 @@ bool Value_Store::fits_in_memory(std::size_t values, std::size_t held) {
   if (!fits_budget(bytes, budget)) {
     return false;
   }
-  next_ask_ = held + values_until_next_ask(bytes, budget);
+  next_ask_ = held + values_until_next_ask(budget);
   return true;
 }
 

@@ -33,15 +33,12 @@ inline constexpr std::uint64_t bytes_per_value = 2 * sizeof(Value);
 inline constexpr std::uint64_t budget_margin = std::uint64_t{16} << 20;
 
 // A run's memory grows in steps of at most a MiB of values (and as much
-// scratch), and the budget is asked again once it has grown by an eighth of
-// the room the last ask left beyond what the run still needs: runs that
-// start together in one memory group then see each other's growth before
-// 8 of them can take that room, and memory comes in no leap another run
-// could not see. A lone run far from its limit asks once; one of 10^7
-// values alone in a 150 MB group 5 times, at 0.15 ms an ask.
+// scratch), and the budget is asked again before each step is backed: a
+// limit lowered, or memory taken by runs sharing the group, is seen before
+// the run touches more than a step of what is no longer there, well within
+// budget_margin. An ask reads a few small files of the kernel's.
 inline constexpr std::size_t budget_step_values =
     (std::size_t{1} << 20) / sizeof(Value);
-inline constexpr std::uint64_t runs_seen_at_once = 8;
 
 // `count` values left uninitialised, as make_unique_for_overwrite (which
 // GCC 10 lacks) leaves them: whoever asks writes them before reading.
@@ -56,17 +53,10 @@ inline bool fits_budget(std::uint64_t bytes,
   return !budget || bytes + budget_margin <= *budget;
 }
 
-// Where `bytes` more fit `budget`: how many values, with their scratch, a
-// run may add before it asks again.
-inline std::size_t values_until_next_ask(std::uint64_t bytes,
-                                         std::optional<std::uint64_t> budget) {
-  if (!budget) {
-    return std::numeric_limits<std::size_t>::max();
-  }
-  const std::uint64_t room = *budget - budget_margin - bytes;
-  return std::max(
-      budget_step_values,
-      static_cast<std::size_t>(room / runs_seen_at_once / bytes_per_value));
+// Where the budget bounds the run: how many values, with their scratch, it
+// may add before it asks again.
+inline std::size_t values_until_next_ask(std::optional<std::uint64_t> budget) {
+  return budget ? budget_step_values : std::numeric_limits<std::size_t>::max();
 }
 
 // The values of a run, appended in file order, and the sort's scratch.

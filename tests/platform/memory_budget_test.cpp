@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/sysinfo.h>
+#include <unistd.h>
+#endif
+
 #include "gap/platform/memory_budget.h"
 
 #ifdef _WIN32
@@ -69,6 +74,7 @@ std::vector<Row> trees() {
   const std::string v2 = "/sys/fs/cgroup/";
   const std::string v1 = "/sys/fs/cgroup/memory/";
   const std::string no_limit = "9223372036854771712\n";
+  const std::string this_process = "1\n" + std::to_string(getpid()) + "\n";
   return {
       {"no group, the system bounds",
        {{"/proc/self/cgroup", "0::/user.slice\n"},
@@ -209,17 +215,31 @@ std::vector<Row> trees() {
         {"/proc/self/mountinfo", v2_mount},
         {v2 + "job/memory.max", bytes(400 * MiB)}},
        10 * MiB},
-      {"no MemAvailable, the group alone",
+      {"no MemAvailable, the group below sysinfo's free memory",
        {{"/proc/meminfo", "MemTotal: 4096000 kB\nMemFree: 10 kB\n"},
         {"/proc/self/cgroup", "0::/job\n"},
         {"/proc/self/mountinfo", v2_mount},
-        {v2 + "job/memory.max", bytes(400 * MiB)}},
-       400 * MiB},
+        {v2 + "job/memory.max", bytes(4 * MiB)}},
+       4 * MiB},
+      {"cgroup namespace: the mount's root above it, the group found by "
+       "its process",
+       {{"/proc/self/cgroup", "4:memory:/\n"},
+        {"/proc/self/mountinfo",
+         "40 36 0:36 /../.. /sys/fs/cgroup/memory rw - cgroup cgroup "
+         "rw,memory\n"},
+        {v1 + "other/box/memory.limit_in_bytes", bytes(10 * MiB)},
+        {v1 + "other/box/cgroup.procs", "1\n"},
+        {v1 + "ci/memory.limit_in_bytes", bytes(20 * MiB)},
+        {v1 + "ci/job/memory.limit_in_bytes", bytes(30 * MiB)},
+        {v1 + "ci/job/cgroup.procs", this_process}},
+       20 * MiB},
+      {"a file that is there and cannot be read leaves no room",
+       {{"/proc/self/cgroup/", ""}},
+       0},
       {"no mountinfo, the system alone",
        {{"/proc/self/cgroup", "0::/job\n"},
         {v2 + "job/memory.max", bytes(400 * MiB)}},
        system_bytes},
-      {"nothing readable, no bound", {{"/proc/meminfo", ""}}, std::nullopt},
   };
 }
 
@@ -234,9 +254,37 @@ TEST(MemoryBudget, TableOfTrees) {
     for (const auto &[path, content] : files) {
       const std::filesystem::path file = root.string() + path;
       std::filesystem::create_directories(file.parent_path());
-      std::ofstream(file, std::ios::binary) << content;
+      if (path.back() == '/') {
+        std::filesystem::create_directories(file);
+      } else {
+        std::ofstream(file, std::ios::binary) << content;
+      }
     }
     EXPECT_EQ(gap::detail::memory_budget_under(root.string()), row.budget);
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Without /proc/meminfo, or without its MemAvailable, the machine's free
+// memory and swap by sysinfo bound the run: never no bound.
+TEST(MemoryBudget, SysinfoBoundsWithoutMeminfo) {
+  const auto root =
+      std::filesystem::temp_directory_path() / "gapfind-memory-budget-bare";
+  struct sysinfo info {};
+  ASSERT_EQ(sysinfo(&info), 0);
+  const std::uint64_t total =
+      (std::uint64_t{info.totalram} + info.totalswap) * info.mem_unit;
+  for (const char *meminfo_text : {"", "MemTotal: 4096000 kB\n"}) {
+    SCOPED_TRACE(meminfo_text);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "proc");
+    if (*meminfo_text != '\0') {
+      std::ofstream(root / "proc/meminfo") << meminfo_text;
+    }
+    const auto budget = gap::detail::memory_budget_under(root.string());
+    ASSERT_TRUE(budget.has_value());
+    EXPECT_GT(*budget, 0U);
+    EXPECT_LE(*budget, total);
   }
   std::filesystem::remove_all(root);
 }
