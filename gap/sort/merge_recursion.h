@@ -85,12 +85,13 @@ void sort_halves(typename Arrays::Array values, std::size_t count,
                  Arrays &arrays);
 
 // A call below the top. Its copy, values[0, count) into scratch[0, count),
-// would write what scratch already holds: the parent's copy read the
-// parent's half from exactly there (sort_halves gives each half the part of
-// the parent's values under it as its scratch), and until this call starts,
-// the calls before it have written only the other parts of both arrays,
-// their own halves and the parts under them. So the copy is an identity and
-// is skipped. Every step of the sort is as it was, the halves of count / 2
+// would write what scratch already holds: once the parent's copy is made
+// (or, itself below the top, found made), its scratch and values are alike,
+// and this call's values are one half of that scratch, its scratch the part
+// of those values under it (sort_halves); until this call starts, the calls
+// before it have written only the other parts of both arrays, their own
+// halves and the parts under them. So the copy is an identity and is
+// skipped. Every step of the sort is as it was, the halves of count / 2
 // and the rest, the left sorted before the right, the merge taking the
 // right's of equal values first, and every array holds the same bytes after
 // each; only the top call's copy, into scratch that holds nothing yet, is
