@@ -74,7 +74,8 @@ constexpr Group_Files v1_files{v1_limits,
                                 "total_dirty", "total_writeback"}};
 
 // The files of one reading of the budget, under a root ("" for the
-// system's own): whether one of them was there and could not be read.
+// system's own): whether one of them could not be opened for want of a
+// descriptor or memory, or could not be read.
 struct Reading {
   std::string root;
   bool failed = false;
