@@ -12,7 +12,8 @@
 # - TMPDIR on tmpfs, which holds its files in the group's own memory: the
 #   file goes to a disk-backed /var/tmp, or, where /var/tmp is on tmpfs too,
 #   the run says so;
-# - 4 and 8 runs at once in one group that holds one of them in memory;
+# - 4 and 8 runs at once in one group that holds one of them in memory,
+#   and 16 in one that holds none: their spilled sorts take turns;
 # - the group's limit lowered below a spilled run's own buffers mid-sort,
 #   and from 150 MB to 40 MB while a run that fitted is still reading;
 # - TMPDIR on a thin volume that accepts the writes and fails them on
@@ -406,13 +407,13 @@ case_tmpfs_disk_var_tmp() {
   empty "/var/tmp on disk" "$dir/disk"
 }
 
-# together COUNT: COUNT runs at once in a group of 150 MB, which holds one
-# run's 80 MB in memory: none killed, each reads what the group has left
-# before each reservation.
+# together COUNT [BYTES]: COUNT runs at once in a group of 150 MB, which
+# holds one run's 80 MB in memory, or of BYTES: none killed, each reads
+# what the group has left before each reservation.
 together() {
   local dir=$work/together-$1 i pids=()
   mkdir -p "$dir/spill"
-  make_group 150000000 || skip "no further memory control group could be made"
+  make_group "${2:-150000000}" || skip "no further memory control group could be made"
   for i in $(seq "$1"); do
     in_group "$dir/spill" "$gapfind" "$work/values.txt" >"$dir/out$i" 2>"$dir/err$i" &
     pids+=($!)
@@ -421,7 +422,7 @@ together() {
     status=0
     wait "${pids[i - 1]}" || status=$?
     out=$(cat "$dir/out$i") err=$(cat "$dir/err$i")
-    expect "$1 runs together in 150 MB, run $i" 0 3 ""
+    expect "$1 runs together in $((${2:-150000000} / 1000000)) MB, run $i" 0 3 ""
   done
   empty "$1 runs together" "$dir/spill"
 }
@@ -693,6 +694,7 @@ for _ in 1 2; do
   together 4
   together 8
 done
+together 16 80000000
 
 [[ -s $work/failures ]] && exit 1
 echo "all cases passed in groups such as $first_group"

@@ -26,6 +26,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -377,16 +378,18 @@ std::vector<std::string> group_folders(Reading &reading,
   return {};
 }
 
-// The room the process's memory groups leave, of both versions: a system
-// may mount both, each with its own controllers.
-Bytes groups_room(Reading &reading) {
+// Calls visit(folders, files) for each memory hierarchy the process's
+// group is found in, of both versions (a system may mount both, each with
+// its own controllers): the folders from the mount point down to the
+// group's own.
+template <class Visit>
+void for_each_memory_group(Reading &reading, Visit visit) {
   const auto cgroup = read_file(reading, reading.root + "/proc/self/cgroup");
   const auto mountinfo =
       read_file(reading, reading.root + "/proc/self/mountinfo");
   if (!cgroup || !mountinfo) {
-    return std::nullopt;
+    return;
   }
-  Bytes room;
   for (const std::string_view line : split(*cgroup, '\n')) {
     // ID:CONTROLLERS:PATH, where v2's line is "0::PATH".
     const auto first = line.find(':');
@@ -400,13 +403,40 @@ Bytes groups_room(Reading &reading) {
     if (!v2 && !lists(controllers, "memory")) {
       continue;
     }
-    for (const std::string &folder :
-         group_folders(reading, *mountinfo, line.substr(second + 1), v2)) {
-      room =
-          tighter(room, group_room(reading, folder, v2 ? v2_files : v1_files));
-    }
+    visit(group_folders(reading, *mountinfo, line.substr(second + 1), v2),
+          v2 ? v2_files : v1_files);
   }
+}
+
+// The room the process's memory groups leave.
+Bytes groups_room(Reading &reading) {
+  Bytes room;
+  for_each_memory_group(reading, [&](const std::vector<std::string> &folders,
+                                     const Group_Files &files) {
+    for (const std::string &folder : folders) {
+      room = tighter(room, group_room(reading, folder, files));
+    }
+  });
   return room;
+}
+
+// The innermost of the process's group folders that sets a memory limit:
+// where the runs bounded by one limit meet. Empty where none sets one.
+std::string limiting_group(Reading &reading) {
+  std::string found;
+  for_each_memory_group(reading, [&](const std::vector<std::string> &folders,
+                                     const Group_Files &files) {
+    for (auto folder = folders.rbegin();
+         folder != folders.rend() && found.empty(); ++folder) {
+      for (const char *name : files.limits) {
+        if (file_bytes(reading, *folder + '/' + name).value_or(no_limit) <
+            no_limit) {
+          found = *folder;
+        }
+      }
+    }
+  });
+  return found;
 }
 
 // Without /proc/meminfo: the free memory, the buffers and the free swap, which
@@ -458,5 +488,38 @@ Bytes memory_budget_under(const std::string &root) noexcept {
 }
 
 Bytes memory_budget() noexcept { return memory_budget_under(""); }
+
+// flock on the group's folder, which cgroupfs allows like any folder's:
+// released when the descriptor closes, however the process ends.
+Memory_Group_Turn::Memory_Group_Turn() noexcept {
+  std::string folder;
+  try {
+    Reading reading{""};
+    folder = limiting_group(reading);
+  } catch (const std::bad_alloc &) {
+    return;
+  }
+  if (folder.empty()) {
+    return;
+  }
+  descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor_ < 0) {
+    return;
+  }
+  int locked = 0;
+  do {
+    locked = flock(descriptor_, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    close(descriptor_);
+    descriptor_ = -1;
+  }
+}
+
+Memory_Group_Turn::~Memory_Group_Turn() {
+  if (descriptor_ >= 0) {
+    close(descriptor_);
+  }
+}
 
 } // namespace gap::detail
