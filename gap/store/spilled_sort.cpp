@@ -212,7 +212,10 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
 }
 
 // Reads both ranges a buffer at a time, the source into the left buffer and
-// the destination into the right.
+// the destination into the right. A difference is the recursion's only
+// where the file holds what was written: a sync first says whether the
+// system failed a write after taking it (a read then may have had the
+// blocks from before), which is the file's error, as in any build.
 void File_Arrays::check_copy(std::size_t from, std::size_t count,
                              std::size_t to) {
   Value *const source = buffers_;
@@ -229,6 +232,10 @@ void File_Arrays::check_copy(std::size_t from, std::size_t count,
       const auto i = static_cast<std::size_t>(
           std::mismatch(source, source + step, destination).first - source);
       if (i != step) {
+        error_ = file_.sync();
+        if (error_ != 0) {
+          return;
+        }
         skipped_copy_differs(offset(from + done + i), source[i],
                              offset(to + done + i), destination[i]);
       }
