@@ -67,7 +67,6 @@ Outcome sort_and_find_gap(Value_Store &values) {
   const Merge_Kernel &kernel = supported_kernels().back();
   Outcome outcome;
   if (values.spilled()) {
-    const Memory_Group_Turn turn;
     const int error = sort_spilled(values, kernel, outcome.gap);
     return error == 0 ? outcome : no_temporary_file(error, values.size());
   }

@@ -26,11 +26,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include "gap/platform/memory_budget.h"
+#include "gap/platform/mountinfo.h"
 
 namespace gap::detail {
 namespace {
@@ -225,25 +225,6 @@ struct Mount {
   std::string folder; // the mount point
 };
 
-// mountinfo writes a blank, a tab, a newline and a backslash in a path as
-// a backslash and three octal digits.
-std::string unescaped(std::string_view text) {
-  const auto octal = [&](std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '7';
-  };
-  std::string path;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-      path += static_cast<char>((text[i + 1] - '0') * 64 +
-                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      path += text[i];
-    }
-  }
-  return path;
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
@@ -275,7 +256,7 @@ std::vector<Mount> memory_mounts(std::string_view mountinfo, bool v2) {
     const bool memory = v2 ? dash[1] == "cgroup2"
                            : dash[1] == "cgroup" && lists(dash[3], "memory");
     if (memory) {
-      mounts.push_back({unescaped(fields[3]), unescaped(fields[4])});
+      mounts.push_back({mountinfo_path(fields[3]), mountinfo_path(fields[4])});
     }
   }
   return mounts;
@@ -378,18 +359,16 @@ std::vector<std::string> group_folders(Reading &reading,
   return {};
 }
 
-// Calls visit(folders, files) for each memory hierarchy the process's
-// group is found in, of both versions (a system may mount both, each with
-// its own controllers): the folders from the mount point down to the
-// group's own.
-template <class Visit>
-void for_each_memory_group(Reading &reading, Visit visit) {
+// The room the process's memory groups leave, of both versions: a system
+// may mount both, each with its own controllers.
+Bytes groups_room(Reading &reading) {
   const auto cgroup = read_file(reading, reading.root + "/proc/self/cgroup");
   const auto mountinfo =
       read_file(reading, reading.root + "/proc/self/mountinfo");
   if (!cgroup || !mountinfo) {
-    return;
+    return std::nullopt;
   }
+  Bytes room;
   for (const std::string_view line : split(*cgroup, '\n')) {
     // ID:CONTROLLERS:PATH, where v2's line is "0::PATH".
     const auto first = line.find(':');
@@ -403,40 +382,13 @@ void for_each_memory_group(Reading &reading, Visit visit) {
     if (!v2 && !lists(controllers, "memory")) {
       continue;
     }
-    visit(group_folders(reading, *mountinfo, line.substr(second + 1), v2),
-          v2 ? v2_files : v1_files);
+    for (const std::string &folder :
+         group_folders(reading, *mountinfo, line.substr(second + 1), v2)) {
+      room =
+          tighter(room, group_room(reading, folder, v2 ? v2_files : v1_files));
+    }
   }
-}
-
-// The room the process's memory groups leave.
-Bytes groups_room(Reading &reading) {
-  Bytes room;
-  for_each_memory_group(reading, [&](const std::vector<std::string> &folders,
-                                     const Group_Files &files) {
-    for (const std::string &folder : folders) {
-      room = tighter(room, group_room(reading, folder, files));
-    }
-  });
   return room;
-}
-
-// The innermost of the process's group folders that sets a memory limit:
-// where the runs bounded by one limit meet. Empty where none sets one.
-std::string limiting_group(Reading &reading) {
-  std::string found;
-  for_each_memory_group(reading, [&](const std::vector<std::string> &folders,
-                                     const Group_Files &files) {
-    for (auto folder = folders.rbegin();
-         folder != folders.rend() && found.empty(); ++folder) {
-      for (const char *name : files.limits) {
-        if (file_bytes(reading, *folder + '/' + name).value_or(no_limit) <
-            no_limit) {
-          found = *folder;
-        }
-      }
-    }
-  });
-  return found;
 }
 
 // Without /proc/meminfo: the free memory, the buffers and the free swap, which
@@ -488,38 +440,5 @@ Bytes memory_budget_under(const std::string &root) noexcept {
 }
 
 Bytes memory_budget() noexcept { return memory_budget_under(""); }
-
-// flock on the group's folder, which cgroupfs allows like any folder's:
-// released when the descriptor closes, however the process ends.
-Memory_Group_Turn::Memory_Group_Turn() noexcept {
-  std::string folder;
-  try {
-    Reading reading{""};
-    folder = limiting_group(reading);
-  } catch (const std::bad_alloc &) {
-    return;
-  }
-  if (folder.empty()) {
-    return;
-  }
-  descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor_ < 0) {
-    return;
-  }
-  int locked = 0;
-  do {
-    locked = flock(descriptor_, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    close(descriptor_);
-    descriptor_ = -1;
-  }
-}
-
-Memory_Group_Turn::~Memory_Group_Turn() {
-  if (descriptor_ >= 0) {
-    close(descriptor_);
-  }
-}
 
 } // namespace gap::detail

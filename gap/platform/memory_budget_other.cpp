@@ -6,8 +6,4 @@ namespace gap::detail {
 
 std::optional<std::uint64_t> memory_budget() noexcept { return std::nullopt; }
 
-// No memory groups: no turn to wait for.
-Memory_Group_Turn::Memory_Group_Turn() noexcept = default;
-Memory_Group_Turn::~Memory_Group_Turn() = default;
-
 } // namespace gap::detail

@@ -76,8 +76,4 @@ std::optional<std::uint64_t> memory_budget() noexcept {
   return tighter(job_room(), system_room());
 }
 
-// No memory groups: no turn to wait for.
-Memory_Group_Turn::Memory_Group_Turn() noexcept = default;
-Memory_Group_Turn::~Memory_Group_Turn() = default;
-
 } // namespace gap::detail

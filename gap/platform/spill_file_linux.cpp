@@ -23,6 +23,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include "gap/platform/mountinfo.h"
 #include "gap/platform/spill_file.h"
 
 namespace gap::detail {
@@ -35,25 +36,6 @@ bool is_memory_backed(const struct statfs &info) {
 // OVERLAYFS_SUPER_MAGIC, which older kernel headers lack; the kernel's
 // number, fixed.
 constexpr long overlayfs_magic = 0x794c7630;
-
-// mountinfo writes a blank, a tab, a newline and a backslash in a path as
-// a backslash and three octal digits.
-std::string unescaped(std::string_view text) {
-  const auto octal = [&](std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '7';
-  };
-  std::string path;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-      path += static_cast<char>((text[i + 1] - '0') * 64 +
-                                (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      path += text[i];
-    }
-  }
-  return path;
-}
 
 // The upper layer of the overlay mounted on `path`, as its mount's options
 // name it (upperdir=); empty where the mount under `path` is no overlay, or
@@ -73,7 +55,7 @@ std::string overlay_upper(const std::string &path) {
     if (words.size() < 5 || words.end() - dash < 4) {
       continue;
     }
-    const std::string point = unescaped(words[4]);
+    const std::string point = mountinfo_path(words[4]);
     const std::string &type = dash[1];
     const std::string &options = dash[3];
     const bool holds =
@@ -89,7 +71,7 @@ std::string overlay_upper(const std::string &path) {
     std::istringstream parts(options);
     for (std::string part; std::getline(parts, part, ',');) {
       if (part.starts_with("upperdir=")) {
-        upper = unescaped(std::string_view(part).substr(9));
+        upper = mountinfo_path(std::string_view(part).substr(9));
       }
     }
   }
