@@ -98,16 +98,16 @@ void merge_sort_with(Value *values, std::int32_t count,
   const std::unique_ptr<Value[]> scratch(new Value[size]);
   Page_Backing(scratch.get(), size * sizeof(Value))
       .back_to(scratch.get() + size);
-  Memory_Arrays memory;
+  Memory_Arrays memory(values, scratch.get(), size);
   merge_sort(values, size, scratch.get(), kernel, memory);
 }
 
 void merge_sort_with(Value *values, std::int32_t count, Value *scratch,
                      const Merge_Kernel &kernel) {
   if (count >= 2) {
-    Memory_Arrays memory;
-    merge_sort(values, static_cast<std::size_t>(count), scratch, kernel,
-               memory);
+    const auto size = static_cast<std::size_t>(count);
+    Memory_Arrays memory(values, scratch, size);
+    merge_sort(values, size, scratch, kernel, memory);
   }
 }
 

@@ -1,7 +1,10 @@
 // The recursion of Merge_Sort on arrays in a temporary file: a call whose
 // values and scratch the budget holds reads its values, sorts them in
-// memory and writes them back; a larger one copies its values to its
-// scratch and merges its halves back, both through three fixed buffers.
+// memory and writes them back; a larger one merges its halves back
+// through three fixed buffers. The top call alone copies its values to its
+// scratch, through the same buffers: below it a call's scratch in the file
+// holds its values already (merge_recursion.h), so its copy reads and
+// writes nothing.
 // The file is synced once, before the gap is scanned: a write the file
 // system took and failed on its way to the disk, after which a read may
 // have had the blocks from before, is the run's error, never a gap.
@@ -71,8 +74,12 @@ class File_Arrays {
 public:
   using Array = std::size_t;
 
-  File_Arrays(Spill_File &file, Budget_Function budget, Value *buffers)
-      : file_(file), budget_(budget), buffers_(buffers) {}
+  // The top call sorts `count` values, its scratch from the value
+  // `scratch` on, past them.
+  File_Arrays(Spill_File &file, Budget_Function budget, Value *buffers,
+              std::size_t count, std::size_t scratch)
+      : file_(file), budget_(budget), buffers_(buffers), count_(count),
+        scratch_(scratch) {}
 
   // Values and scratch that fit the buffers are sorted there; larger ones
   // in memory of their own, where the budget holds it now (it may have
@@ -102,22 +109,27 @@ public:
     return true;
   }
 
-  // Through all three buffers at once, a read and a write per 3 MiB: on
-  // ext4 and btrfs in a memory group, faster than copy_file_range, whose
-  // copy in the page cache took 4.56 s of a 10^8-value run that takes 3.48
-  // s this way (bench/NOTES.md).
+  // The top call's copy. Through all three buffers at once, a read and a
+  // write per 3 MiB: on ext4 and btrfs in a memory group, faster than
+  // copy_file_range, whose copy in the page cache took 4.56 s of a
+  // 10^8-value run that takes 3.48 s this way (bench/NOTES.md). From the
+  // end back to the start, so that what the page cache still holds once it
+  // is done is where the sort goes on: the first calls below, which read
+  // their values from the file's start.
   void copy(std::size_t from, std::size_t count, std::size_t to) {
-    for (std::size_t done = 0; done < count && error_ == 0;) {
-      const std::size_t step = std::min(count - done, 3 * buffer_values);
-      error_ = file_.read((from + done) * sizeof(Value), buffers_,
+    for (std::size_t left = count; left > 0 && error_ == 0;) {
+      const std::size_t step = std::min(left, 3 * buffer_values);
+      left -= step;
+      error_ = file_.read((from + left) * sizeof(Value), buffers_,
                           step * sizeof(Value));
       if (error_ == 0) {
-        error_ = file_.write((to + done) * sizeof(Value), buffers_,
+        error_ = file_.write((to + left) * sizeof(Value), buffers_,
                              step * sizeof(Value));
       }
-      done += step;
     }
   }
+
+  void check_copy(std::size_t from, std::size_t count, std::size_t to);
 
   void merge(std::size_t left, std::size_t left_count, std::size_t right,
              std::size_t right_count, std::size_t out,
@@ -126,6 +138,10 @@ public:
   [[nodiscard]] int error() const { return error_; }
 
 private:
+  [[nodiscard]] Sort_Offset offset(std::size_t at) const {
+    return at < scratch_ ? Sort_Offset{"values", at}
+                         : Sort_Offset{"scratch", at - scratch_};
+  }
   Value *load(std::size_t values, std::size_t count);
   bool merge_buffers(Run_Reader &left, Run_Reader &right, Value *&out);
   void write_out(std::size_t out, std::size_t &written, std::size_t count);
@@ -133,6 +149,8 @@ private:
   Spill_File &file_;
   Budget_Function budget_;
   Value *buffers_; // 3 * buffer_values: left, right and out of a merge
+  std::size_t count_;
+  std::size_t scratch_;
   std::unique_ptr<Value[]> memory_;
   std::size_t memory_values_ = 0;
   int error_ = 0;
@@ -198,6 +216,39 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
   return memory;
 }
 
+// Reads both ranges a buffer at a time, the source into the left buffer and
+// the destination into the right. A difference is the recursion's only
+// where the file holds what was written: a sync first says whether the
+// system failed a write after taking it (a read then may have had the
+// blocks from before), which is the file's error, as in any build.
+void File_Arrays::check_copy(std::size_t from, std::size_t count,
+                             std::size_t to) {
+  Value *const source = buffers_;
+  Value *const destination = buffers_ + buffer_values;
+  for (std::size_t done = 0; done < count && error_ == 0;) {
+    const std::size_t step = std::min(count - done, buffer_values);
+    error_ =
+        file_.read((from + done) * sizeof(Value), source, step * sizeof(Value));
+    if (error_ == 0) {
+      error_ = file_.read((to + done) * sizeof(Value), destination,
+                          step * sizeof(Value));
+    }
+    if (error_ == 0) {
+      const auto i = static_cast<std::size_t>(
+          std::mismatch(source, source + step, destination).first - source);
+      if (i != step) {
+        error_ = file_.sync();
+        if (error_ != 0) {
+          return;
+        }
+        skipped_copy_differs(offset(from + done + i), source[i],
+                             offset(to + done + i), destination[i]);
+      }
+    }
+    done += step;
+  }
+}
+
 // Writes the out buffer's first `count` values at out + written.
 void File_Arrays::write_out(std::size_t out, std::size_t &written,
                             std::size_t count) {
@@ -240,6 +291,15 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
   if (error_ != 0) {
     return;
   }
+  // A merge whose output ends where its array ends is on the top call's
+  // rightmost path, so every call that loads has run: the memory held for
+  // them goes back, and the page cache has it for the merges left and the
+  // gap's scan.
+  const std::size_t end = out + left_count + right_count;
+  if (end == count_ || end == scratch_ + count_) {
+    memory_.reset();
+    memory_values_ = 0;
+  }
   Run_Reader lefts(left, left_count, buffers_);
   Run_Reader rights(right, right_count, buffers_ + buffer_values);
   Value *const out_begin = buffers_ + 2 * buffer_values;
@@ -270,31 +330,35 @@ void File_Arrays::merge(std::size_t left, std::size_t left_count,
 }
 
 // The gap of sorted values streamed through the buffers, each buffer's
-// first value paired with the last of the one before, once the file is
+// last value paired with the first of the one after, once the file is
 // synced: 0 from the sync says that no write failed after it was taken, so
-// that every read of the sort had what was written.
+// that every read of the sort had what was written. From the end back to
+// the start, so that the values the top merge wrote last, which the page
+// cache still holds, are read before a read of the others would push them
+// out.
 int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
                         Gap &gap) {
   gap = UINT32_MAX;
   if (const int error = file.sync(); error != 0) {
     return error;
   }
-  Value last = 0;
-  for (std::size_t first = 0; first < count; first += buffer_values) {
-    const std::size_t step = std::min(buffer_values, count - first);
+  Value next = 0;
+  for (std::size_t end = count; end > 0;) {
+    const std::size_t step = std::min(buffer_values, end);
+    end -= step;
     const int error =
-        file.read(first * sizeof(Value), buffer, step * sizeof(Value));
+        file.read(end * sizeof(Value), buffer, step * sizeof(Value));
     if (error != 0) {
       return error;
     }
-    if (first > 0) {
-      gap = std::min(gap, static_cast<Gap>(static_cast<Gap>(buffer[0]) -
-                                           static_cast<Gap>(last)));
+    if (end + step < count) {
+      gap = std::min(gap, static_cast<Gap>(static_cast<Gap>(next) -
+                                           static_cast<Gap>(buffer[step - 1])));
     }
     if (step >= 2) {
       gap = std::min(gap, minimum_gap(buffer, step));
     }
-    last = buffer[step - 1];
+    next = buffer[0];
   }
   return 0;
 }
@@ -309,7 +373,8 @@ int sort_spilled(Value_Store &store, const Merge_Kernel &kernel, Gap &gap) {
     return ENOMEM;
   }
   const auto count = static_cast<std::size_t>(store.size());
-  File_Arrays arrays(store.file(), store.budget(), buffers.get());
+  File_Arrays arrays(store.file(), store.budget(), buffers.get(), count,
+                     store.scratch_index());
   merge_sort(std::size_t{0}, count, store.scratch_index(), kernel, arrays);
   if (arrays.error() != 0) {
     return arrays.error();

@@ -98,14 +98,15 @@ Values narrow_values(std::size_t count, std::uint32_t seed) {
 }
 
 // Distinct multiples of 3, shuffled, but for one value 1 above its
-// predecessor in sorted order: the gap, at sorted place 262144, where the
-// scan's first buffer ends, so that it is the pair across two buffers.
+// predecessor in sorted order: the gap, at sorted place count - 262144,
+// where the scan's first buffer starts (it reads from the end), so that it
+// is the pair across two buffers. count is more than 262144.
 Values spread_values(std::size_t count, std::uint32_t seed) {
   Values values(count);
   for (std::size_t i = 0; i < count; ++i) {
     values[i] = static_cast<Value>(3 * i) - 1500000000;
   }
-  values[262144] -= 2;
+  values[count - 262144] -= 2;
   std::shuffle(values.begin(), values.end(), std::mt19937(seed));
   return values;
 }
