@@ -34,6 +34,23 @@ private:
   std::string_view rest_;
 };
 
+// The same bytes with no size known ahead, as a pipe's.
+class Unsized_Memory_Source final : public Byte_Source {
+public:
+  explicit Unsized_Memory_Source(std::string_view bytes) : bytes_(bytes) {}
+
+  Block read(char *into, std::size_t capacity) override {
+    return bytes_.read(into, capacity);
+  }
+
+  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
+    return std::nullopt;
+  }
+
+private:
+  Memory_Source bytes_;
+};
+
 } // namespace gap::detail
 
 #endif

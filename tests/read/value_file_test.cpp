@@ -28,6 +28,9 @@
 #include "gap/text/diagnostic.h"
 #include "tests/read/memory_source.h"
 #include "tests/read/reading.h"
+#ifndef _WIN32
+#include "tests/read/fed_pipe.h"
+#endif
 
 namespace {
 
@@ -327,48 +330,9 @@ TEST(ValueReader, StopsAtABadTokenOnceItsMessageIsFixed) {
 }
 
 #ifndef _WIN32
-// A pipe the values file is read from, fed one byte before each read, so
-// that each read, which gives what has arrived, gets one byte: a
-// byte-order mark takes a read for each of its bytes.
-class Byte_At_A_Time_Pipe final : public gap::detail::Byte_Source {
-public:
-  // Takes the pipe's write end, ends[1], and reads from ends[0].
-  Byte_At_A_Time_Pipe(std::string_view bytes, const int (&ends)[2])
-      : bytes_(bytes), write_end_(ends[1]),
-        file_("/dev/fd/" + std::to_string(ends[0])) {}
-  ~Byte_At_A_Time_Pipe() { end_writing(); }
-  Byte_At_A_Time_Pipe(const Byte_At_A_Time_Pipe &) = delete;
-  Byte_At_A_Time_Pipe &operator=(const Byte_At_A_Time_Pipe &) = delete;
-  Byte_At_A_Time_Pipe(Byte_At_A_Time_Pipe &&) = delete;
-  Byte_At_A_Time_Pipe &operator=(Byte_At_A_Time_Pipe &&) = delete;
-
-  Block read(char *into, std::size_t capacity) override {
-    if (bytes_.empty()) {
-      end_writing();
-    } else {
-      EXPECT_EQ(write(write_end_, bytes_.data(), 1), 1);
-      bytes_.remove_prefix(1);
-    }
-    return file_.read(into, capacity);
-  }
-  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
-    return file_.size_bound();
-  }
-
-private:
-  void end_writing() {
-    if (write_end_ >= 0) {
-      close(write_end_);
-      write_end_ = -1;
-    }
-  }
-
-  std::string_view bytes_;
-  int write_end_;
-  gap::detail::File_Source file_;
-};
-
-// UTF-8's mark is still skipped, UTF-16's still refused.
+// Through a pipe fed a byte before each read, so that a byte-order mark
+// takes a read for each of its bytes: UTF-8's mark is still skipped,
+// UTF-16's still refused.
 TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
   using namespace std::string_literals;
   const std::vector<Row> table = {
@@ -395,7 +359,7 @@ TEST(ValueReader, FindsAByteOrderMarkArrivingAByteAtATime) {
     ASSERT_EQ(pipe(ends), 0);
     gap::Outcome outcome;
     {
-      Byte_At_A_Time_Pipe pipe(row.content, ends);
+      Fed_Pipe pipe(row.content, ends, 1);
       ASSERT_EQ(pipe.size_bound(), std::nullopt);
       outcome = sort_if_read(read_all(pipe, 64));
     }

@@ -55,21 +55,6 @@ std::string value_text(std::size_t count) {
   return text;
 }
 
-// A pipe's bytes: no size known ahead.
-class Unsized_Source final : public gap::detail::Byte_Source {
-public:
-  explicit Unsized_Source(std::string_view bytes) : bytes_(bytes) {}
-  Block read(char *into, std::size_t capacity) override {
-    return bytes_.read(into, capacity);
-  }
-  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
-    return std::nullopt;
-  }
-
-private:
-  gap::detail::Memory_Source bytes_;
-};
-
 struct Shape {
   const char *name;
   std::size_t values;
@@ -107,7 +92,7 @@ protected:
     plan.no_unnamed_files = shape.no_unnamed_files;
     if (shape.pipe) {
       const std::string text = value_text(shape.values);
-      Unsized_Source source(text);
+      gap::detail::Unsized_Memory_Source source(text);
       gap::detail::Value_Store store(shape.budget);
       spill_faults::set(plan);
       gap::Outcome outcome;

@@ -39,6 +39,9 @@
 #include "gap/store/value_store.h"
 #include "gap/text/diagnostic.h"
 #include "tests/read/memory_source.h"
+#ifdef __linux__
+#include "tests/read/fed_pipe.h"
+#endif
 
 namespace {
 
@@ -110,21 +113,6 @@ Values spread_values(std::size_t count, std::uint32_t seed) {
   std::shuffle(values.begin(), values.end(), std::mt19937(seed));
   return values;
 }
-
-// A pipe's bytes: no size is known ahead, so the values grow as they come.
-class Unsized_Source final : public gap::detail::Byte_Source {
-public:
-  explicit Unsized_Source(std::string_view bytes) : bytes_(bytes) {}
-  Block read(char *into, std::size_t capacity) override {
-    return bytes_.read(into, capacity);
-  }
-  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
-    return std::nullopt;
-  }
-
-private:
-  gap::detail::Memory_Source bytes_;
-};
 
 // Points the temporary folder at a folder of the test's own, empty, and
 // back again afterwards.
@@ -215,7 +203,7 @@ TEST(BudgetAsks, BeforeEachMiBOfValues) {
   for (const bool sized : {true, false}) {
     SCOPED_TRACE(sized ? "sized" : "a pipe");
     gap::detail::Memory_Source file(text);
-    Unsized_Source pipe(text);
+    gap::detail::Unsized_Memory_Source pipe(text);
     gap::detail::Value_Store store(counted_gibibyte);
     budget_asks() = 0;
     gap::detail::Byte_Source &source =
@@ -340,7 +328,7 @@ TEST_F(Spill, MovesToTheFileAsThePipesValuesGrow) {
     bool spilled;
   };
   for (const Row &row : {Row{unbounded, false}, Row{a_few_megabytes, true}}) {
-    Unsized_Source source(text);
+    gap::detail::Unsized_Memory_Source source(text);
     gap::detail::Value_Store store(row.budget);
     ASSERT_EQ(gap::detail::read_values(source, store).fault, Fault::none);
     EXPECT_EQ(store.spilled(), row.spilled);
@@ -460,50 +448,6 @@ TEST_F(Spill, PassesOverAFolderHeldInMemory) {
             "disk");
 }
 
-// A real pipe, read as the programs read a file, fed 1 to 13 bytes in turn
-// before each read, so that each read gets just those.
-class Odd_Block_Pipe final : public gap::detail::Byte_Source {
-public:
-  // Takes the pipe's write end, ends[1], and reads from ends[0].
-  Odd_Block_Pipe(std::string_view bytes, const int (&ends)[2])
-      : bytes_(bytes), write_end_(ends[1]),
-        file_("/dev/fd/" + std::to_string(ends[0])) {}
-  ~Odd_Block_Pipe() { end_writing(); }
-  Odd_Block_Pipe(const Odd_Block_Pipe &) = delete;
-  Odd_Block_Pipe &operator=(const Odd_Block_Pipe &) = delete;
-  Odd_Block_Pipe(Odd_Block_Pipe &&) = delete;
-  Odd_Block_Pipe &operator=(Odd_Block_Pipe &&) = delete;
-
-  Block read(char *into, std::size_t capacity) override {
-    if (bytes_.empty()) {
-      end_writing();
-    } else {
-      const std::size_t step = std::min(next_, bytes_.size());
-      EXPECT_EQ(::write(write_end_, bytes_.data(), step),
-                static_cast<ssize_t>(step));
-      bytes_.remove_prefix(step);
-      next_ = next_ % 13 + 1;
-    }
-    return file_.read(into, capacity);
-  }
-  [[nodiscard]] std::optional<std::uint64_t> size_bound() const override {
-    return file_.size_bound();
-  }
-
-private:
-  void end_writing() {
-    if (write_end_ >= 0) {
-      close(write_end_);
-      write_end_ = -1;
-    }
-  }
-
-  std::string_view bytes_;
-  int write_end_;
-  std::size_t next_ = 1;
-  gap::detail::File_Source file_;
-};
-
 // Through a real pipe in blocks of 1 to 13 bytes, spilled from the first
 // value on: the run gives the independent sort's gap.
 TEST_F(Spill, ReadsAPipeInOddBlocks) {
@@ -513,7 +457,7 @@ TEST_F(Spill, ReadsAPipeInOddBlocks) {
   ASSERT_EQ(pipe(ends), 0);
   gap::Outcome outcome;
   {
-    Odd_Block_Pipe source(text, ends);
+    Fed_Pipe source(text, ends, 13);
     gap::detail::Value_Store store(no_memory);
     outcome.error = gap::detail::read_values(source, store);
     ASSERT_EQ(outcome.error.fault, Fault::none);
