@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "gap/gap.h"
-#include "gap/simd/targets.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
 #include "gap/run.h"
+#include "gap/simd/targets.h"
 #include "tests/read/block_of.h"
 #include "tests/read/memory_source.h"
 #include "tests/read/reading.h"

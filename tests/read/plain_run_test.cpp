@@ -17,8 +17,8 @@
 #include "gap/read/value_reader.h"
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
-#include "tests/read/memory_source.h"
 #include "tests/read/long_tokens.h"
+#include "tests/read/memory_source.h"
 #include "tests/read/reading.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "gap/gap.h"
-#include "gap/simd/targets.h"
 #include "gap/read/plain_token.h"
 #include "gap/read/source.h"
+#include "gap/simd/targets.h"
 #include "tests/read/block_of.h"
 #include "tests/read/long_tokens.h"
 
