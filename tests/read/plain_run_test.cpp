@@ -17,8 +17,8 @@
 #include "gap/read/value_reader.h"
 #include "tests/every_target.h"
 #include "tests/read/block_of.h"
-#include "tests/read/memory_source.h"
 #include "tests/read/long_tokens.h"
+#include "tests/read/memory_source.h"
 #include "tests/read/reading.h"
 
 namespace {
@@ -53,6 +53,11 @@ std::vector<Run_Case> run_cases() {
        0},
       {"stops before a value out of range", "1 2147483648 3 ", {1}, 1, 0},
       {"stops before a negative out of range", "1 -2147483649 3 ", {1}, 1, 0},
+      {"stops before a value out of range at a group of eight's end",
+       "1 2 3 4 5 6 7 2147483648 9 ",
+       {1, 2, 3, 4, 5, 6, 7},
+       13,
+       0},
       {"out of range first", "9999999999 1 ", {}, 0, 0},
       {"fifteen digits fit a lane",
        "000000000000042 -00000000000042 ",
@@ -86,6 +91,11 @@ std::vector<Run_Case> run_cases() {
        "7 00000000000000001 8 -000000000000000002 9 ",
        {7, 1, 8, -2, 9},
        43,
+       0},
+      {"long tokens late in a group of eight",
+       "1 2 3 4 5 -000000000000000006 7 00000000000000000008 9 ",
+       {1, 2, 3, 4, 5, -6, 7, 8, 9},
+       54,
        0},
       {"stops before a digit that counts 20 bytes before the end",
        "5 100000000000000000001 6 ",
