@@ -29,9 +29,9 @@ namespace gap::detail {
 // cache.
 inline constexpr std::size_t plain_run_batch = 256;
 
-// Values written in groups: the last group may write this many past the last
-// value reported.
-inline constexpr std::size_t plain_run_slack = 3;
+// Values written in groups of up to 8 (a 512-bit vector's 64-bit lanes): the
+// last group may write this many past the last value reported.
+inline constexpr std::size_t plain_run_slack = 7;
 
 struct Plain_Run {
   const char *end = nullptr;   // the first byte not read

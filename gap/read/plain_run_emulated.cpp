@@ -20,6 +20,7 @@ namespace {
 
 struct Emulated_Ops {
   static constexpr Cpu_Features needs = 0;
+  static constexpr std::size_t group_tokens = 4;
 
   static int trailing_zeros(std::uint64_t bits) {
     return std::countr_zero(bits);
@@ -49,7 +50,7 @@ struct Emulated_Ops {
     constexpr std::ptrdiff_t reach =
         long_tokens ? plain_run::long_reach : plain_run::lane_bytes;
     unsigned refused = 0;
-    for (std::size_t lane = 0; lane < plain_run::run_lanes; ++lane) {
+    for (std::size_t lane = 0; lane < group_tokens; ++lane) {
       const char *const end = p + ends[lane];
       const char *const reach_start = end - reach;
       const char *first = end; // the token's first digit

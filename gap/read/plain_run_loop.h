@@ -44,12 +44,12 @@ inline constexpr int long_reach = 2 * lane_bytes;
 static_assert(block_margin_bytes >= static_cast<std::size_t>(long_reach),
               "the block's margin holds the long lanes' loads");
 
-// Tokens converted by one call of Ops::convert_lanes.
-inline constexpr std::size_t run_lanes = 4;
-
-// A target's operations. convert_lanes<false> converts the run_lanes tokens
-// whose ends are ends[0, run_lanes), offsets from base, into out[0,
-// run_lanes), and returns a bit set for each it refuses: out of range, or
+// A target's operations. Ops::group_tokens is how many tokens one call of
+// convert_lanes converts, at most plain_run_slack + 1: as many as fill the
+// target's widest vectors. convert_lanes<false> converts the group_tokens
+// tokens whose ends are ends[0, group_tokens), offsets from base, into
+// out[0, group_tokens), and returns a bit set for each it refuses: out of
+// range, or
 // too long for its lane. ends[-1] is the end of the token before the first
 // (or a byte of white space before it), so that only white space lies
 // between each end and the next token. convert_lanes<true> looks at the
@@ -62,6 +62,7 @@ template <class Ops>
 concept Run_Ops = requires(const char *base, std::uint64_t bits,
                            const std::int32_t *ends, Value *out) {
   { Ops::needs } -> std::convertible_to<Cpu_Features>;
+  requires Ops::group_tokens >= 1 && Ops::group_tokens <= plain_run_slack + 1;
   { Ops::classify(base) } -> std::same_as<Chunk_Masks>;
   { Ops::trailing_zeros(bits) } -> std::same_as<int>;
   {
@@ -79,7 +80,7 @@ inline constexpr std::size_t batch_chunks = 128;
 
 // Flattening writes a chunk's ends flatten_step at a time, up to
 // flatten_step - 1 past the last of 32 at most, and the groups of the last
-// conversion read up to run_lanes - 1 past the ends found.
+// conversion read up to plain_run_slack past the ends found.
 inline constexpr std::size_t ends_room = plain_run_batch + chunk_bytes;
 
 // What the first stage found in one batch of chunks from its base.
@@ -282,20 +283,21 @@ unsigned convert_long_tokens(const char *start, const char *base,
 
 // The second stage: converts the first `count` tokens of batch into out,
 // as far as the first it refuses; how many it converted. Writes whole
-// groups, up to run_lanes - 1 values past the last. Once a group needs
+// groups, up to Ops::group_tokens - 1 values past the last. Once a group needs
 // the long conversion (`long_tokens`), the groups after it take it first:
 // in a file of zero-padded values, nearly every group has a long token.
 template <class Ops>
 std::size_t convert_tokens(const char *start, const char *base, Batch &batch,
                            std::size_t count, Value *out, bool &long_tokens) {
+  constexpr std::size_t group_tokens = Ops::group_tokens;
   std::int32_t *const ends = batch.ends.data() + 1;
   // The last group's lanes past the ends found load the bytes before base,
   // which are readable; their values are not used.
-  for (std::size_t i = batch.count; i < batch.count + run_lanes - 1; ++i) {
+  for (std::size_t i = batch.count; i < batch.count + group_tokens - 1; ++i) {
     ends[i] = 0;
   }
-  for (std::size_t i = 0; i < count; i += run_lanes) {
-    const std::size_t lanes = std::min(run_lanes, count - i);
+  for (std::size_t i = 0; i < count; i += group_tokens) {
+    const std::size_t lanes = std::min(group_tokens, count - i);
     const unsigned group = (1U << lanes) - 1U;
     unsigned refused =
         (long_tokens

@@ -24,6 +24,7 @@ namespace {
 
 struct Neon_Ops {
   static constexpr Cpu_Features needs = cpu::neon;
+  static constexpr std::size_t group_tokens = 4;
 
   // rbit and clz: 64 for 0, without a branch.
   static int trailing_zeros(std::uint64_t bits) {
@@ -196,7 +197,7 @@ struct Neon_Ops {
     vst1q_u64(magnitudes + 2,
               vmlal_high_n_u32(vmovl_high_u32(low), high, hundred_million));
     unsigned refused = 0;
-    for (std::size_t i = 0; i != plain_run::run_lanes; ++i) {
+    for (std::size_t i = 0; i != group_tokens; ++i) {
       const std::uint64_t minus = lanes[i].flags & 1U;
       const bool bad =
           lanes[i].flags > 1U || magnitudes[i] > largest_positive + minus;

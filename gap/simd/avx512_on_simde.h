@@ -201,6 +201,10 @@ inline unsigned long long tzcnt_u64(unsigned long long a) {
 } // namespace avx512_on_simde
 #define _tzcnt_u64(a) avx512_on_simde::tzcnt_u64(a)
 #endif
+// SIMDe 0.7.4 names the alias's two parameters as four (src, k, a, b); its
+// function takes the intrinsic's two.
+#undef _mm512_madd_epi16
+#define _mm512_madd_epi16(a, b) simde_mm512_madd_epi16(a, b)
 // NOLINTEND(bugprone-reserved-identifier)
 
 #endif

@@ -1,6 +1,6 @@
 // The characters a name shows escaped, as runs of code points, in order.
 // Generated from Unicode 15.0.0's data files by
-// gap/text/make_hidden_characters.py; do not edit.
+// tools/make_hidden_characters.py; do not edit.
 #ifndef GAPFIND_TEXT_HIDDEN_CHARACTERS_H
 #define GAPFIND_TEXT_HIDDEN_CHARACTERS_H
 
