@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "gap/sort/merge_parts.h"
+#include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {
 
@@ -27,18 +28,20 @@ std::size_t split_point(const Value *left, std::size_t left_count,
   return low;
 }
 
-// Runs of any lengths. Only the short ends of vector merges come here, so plain
-// branches suffice. Of two equal values the left goes first (equal values are
-// indistinguishable, so the output is the scalar merge's): the kernels pass
-// their few kept values as the left run, which then ends at the first value of
-// the long right run equal to its last, and the rest is a copy instead of a
-// step per value.
+// Runs of any lengths, in rounds of as many merge steps as the shorter run
+// has values left. Of two equal values the left goes first, the right run
+// being the steps' first (equal values are indistinguishable, so the output
+// is the scalar merge's): the kernels pass their few kept values as the left
+// run, which then ends at the first value of the long right run equal to
+// its last, and the rest is a copy instead of a step per value.
 void merge_rest(const Value *left, std::size_t left_count, const Value *right,
                 std::size_t right_count, Value *out) {
   const Value *const left_end = left + left_count;
   const Value *const right_end = right + right_count;
   while (left != left_end && right != right_end) {
-    *out++ = *right < *left ? *right++ : *left++;
+    const auto steps =
+        static_cast<std::size_t>(std::min(left_end - left, right_end - right));
+    merge_steps(right, left, out, steps);
   }
   out = std::copy(left, left_end, out);
   std::copy(right, right_end, out);
