@@ -18,7 +18,7 @@ namespace gap::detail {
 // hold a value there. Branch-free: which run supplies the next value is a
 // coin toss on random input, so a branch on it would be mispredicted half
 // the time; selecting the value and advancing both runs by the comparison's
-// result compiles to conditional moves instead. Over reverse iterators and
+// result compiles to conditional moves instead. Over Run_End and
 // std::greater it steps a merge from its end.
 template <class Less = std::less<>, class In, class Out>
 inline void merge_step(In &first, In &second, Out &out, Less less = {}) {
@@ -31,6 +31,25 @@ inline void merge_step(In &first, In &second, Out &out, Less less = {}) {
   first += took_first;
   second += 1 - took_first;
 }
+
+// A run read from its end down, as merge_step reads a run: the next value is
+// the last of the `rest` not yet taken. An index the loads scale, not a
+// pointer, so that a step's advance is one subtraction.
+class Run_End {
+public:
+  Run_End(const Value *run, std::size_t count) : run_(run), rest_(count) {}
+
+  Value operator*() const { return run_[rest_ - 1]; }
+  Run_End &operator+=(std::ptrdiff_t taken) {
+    rest_ -= static_cast<std::size_t>(taken);
+    return *this;
+  }
+  [[nodiscard]] std::size_t rest() const { return rest_; }
+
+private:
+  const Value *run_;
+  std::size_t rest_;
+};
 
 // `steps` merge steps (merge_step), where the caller knows that neither run
 // runs out within them.
@@ -60,16 +79,15 @@ inline void merge_scalar(const Value *left, std::size_t left_count,
   const Value *front_left = left; // the front's next values
   const Value *front_right = right;
   Value *front = out;
-  // The back's next values, read from the runs' ends down.
-  std::reverse_iterator<const Value *> back_left(left + left_count);
-  std::reverse_iterator<const Value *> back_right(right + right_count);
+  Run_End back_left(left, left_count); // the back's next values
+  Run_End back_right(right, right_count);
   std::reverse_iterator<Value *> back(out + left_count + right_count);
   for (std::size_t step = 0; step != left_count; ++step) {
     merge_step(front_left, front_right, front);
     merge_step(back_right, back_left, back, std::greater<>{});
   }
   if (left_count != right_count) {
-    *front = front_left < back_left.base() ? *front_left : *front_right;
+    *front = front_left < left + back_left.rest() ? *front_left : *front_right;
   }
 }
 
