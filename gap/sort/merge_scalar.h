@@ -4,10 +4,61 @@
 #define GAPFIND_SORT_MERGE_SCALAR_H
 
 #include <cstddef>
+#include <functional>
+#include <iterator>
 
 #include "gap/base.h"
 
 namespace gap::detail {
+
+// One step of a merge, the one every scalar merge of the program takes:
+// moves the smaller of *first and *second to *out, the first only where
+// `less` says it is strictly less, so of equal values the second's goes
+// first; then advances out and the run the value came from. Both runs must
+// hold a value there. Branch-free: which run supplies the next value is a
+// coin toss on random input, so a branch on it would be mispredicted half
+// the time; selecting the value and advancing both runs by the comparison's
+// result compiles to conditional moves instead. Over Run_End and
+// std::greater it steps a merge from its end.
+template <class Less = std::less<>, class In, class Out>
+inline void merge_step(In &first, In &second, Out &out, Less less = {}) {
+  const Value a = *first;
+  const Value b = *second;
+  const bool take_first = less(a, b);
+  *out = take_first ? a : b;
+  ++out;
+  const auto took_first = static_cast<std::ptrdiff_t>(take_first);
+  first += took_first;
+  second += 1 - took_first;
+}
+
+// A run read from its end down, as merge_step reads a run: the next value is
+// the last of the `rest` not yet taken. An index the loads scale, not a
+// pointer, so that a step's advance is one subtraction.
+class Run_End {
+public:
+  Run_End(const Value *run, std::size_t count) : run_(run), rest_(count) {}
+
+  Value operator*() const { return run_[rest_ - 1]; }
+  Run_End &operator+=(std::ptrdiff_t taken) {
+    rest_ -= static_cast<std::size_t>(taken);
+    return *this;
+  }
+  [[nodiscard]] std::size_t rest() const { return rest_; }
+
+private:
+  const Value *run_;
+  std::size_t rest_;
+};
+
+// `steps` merge steps (merge_step), where the caller knows that neither run
+// runs out within them.
+template <class In, class Out>
+inline void merge_steps(In &first, In &second, Out &out, std::size_t steps) {
+  for (std::size_t step = 0; step != steps; ++step) {
+    merge_step(first, second, out);
+  }
+}
 
 // A merge kernel (see Merge_Function) for runs shaped as a call's halves; of
 // equal values the right run's goes first. Inline, so the small sorts, which
@@ -25,35 +76,18 @@ namespace gap::detail {
 inline void merge_scalar(const Value *left, std::size_t left_count,
                          const Value *right, std::size_t right_count,
                          Value *out) {
-  std::size_t front_left = 0; // the front's next values
-  std::size_t front_right = 0;
-  std::size_t back_left = left_count; // one past the back's next values
-  std::size_t back_right = right_count;
+  const Value *front_left = left; // the front's next values
+  const Value *front_right = right;
   Value *front = out;
-  Value *back = out + left_count + right_count;
-  // Branch-free: which run supplies the next value is a coin toss on random
-  // input, so a branch on it would be mispredicted half the time; selecting
-  // the value and advancing both indexes by the comparison's result compiles
-  // to conditional moves instead.
+  Run_End back_left(left, left_count); // the back's next values
+  Run_End back_right(right, right_count);
+  std::reverse_iterator<Value *> back(out + left_count + right_count);
   for (std::size_t step = 0; step != left_count; ++step) {
-    const Value l = left[front_left];
-    const Value r = right[front_right];
-    const bool take_left = l < r;
-    *front++ = take_left ? l : r;
-    const auto took_left = static_cast<std::size_t>(take_left);
-    front_left += took_left;
-    front_right += 1 - took_left;
-
-    const Value last_l = left[back_left - 1];
-    const Value last_r = right[back_right - 1];
-    const bool take_right = last_l < last_r;
-    *--back = take_right ? last_r : last_l;
-    const auto took_right = static_cast<std::size_t>(take_right);
-    back_right -= took_right;
-    back_left -= 1 - took_right;
+    merge_step(front_left, front_right, front);
+    merge_step(back_right, back_left, back, std::greater<>{});
   }
   if (left_count != right_count) {
-    *front = front_left < back_left ? left[front_left] : right[front_right];
+    *front = front_left < left + back_left.rest() ? *front_left : *front_right;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "gap/minimum_gap.h"
 #include "gap/platform/huge_pages.h"
 #include "gap/sort/merge_recursion.h"
+#include "gap/sort/merge_scalar.h"
 
 namespace gap::detail {
 namespace {
@@ -261,9 +262,8 @@ void File_Arrays::write_out(std::size_t out, std::size_t &written,
 
 // Merges what the two buffers hold into the out buffer at `out`, until one
 // of the three runs out: false once a run is over (its buffer empty and
-// nothing left in the file) or the file has failed. Of equal values the
-// right's goes first, as the scalar merge takes them; branch-free for the
-// reason it is.
+// nothing left in the file) or the file has failed. The scalar merge's
+// steps: of equal values the right's goes first.
 bool File_Arrays::merge_buffers(Run_Reader &left, Run_Reader &right,
                                 Value *&out) {
   if (!left.ready(file_, error_) || !right.ready(file_, error_)) {
@@ -274,14 +274,7 @@ bool File_Arrays::merge_buffers(Run_Reader &left, Run_Reader &right,
   Value *const out_end = buffers_ + 3 * buffer_values;
   const auto steps = static_cast<std::size_t>(
       std::min({left.end() - l, right.end() - r, out_end - out}));
-  for (std::size_t step = 0; step != steps; ++step) {
-    const Value a = *l;
-    const Value b = *r;
-    const bool take_left = a < b;
-    *out++ = take_left ? a : b;
-    l += static_cast<std::ptrdiff_t>(take_left);
-    r += static_cast<std::ptrdiff_t>(!take_left);
-  }
+  merge_steps(l, r, out, steps);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace gap::detail {
 // Sorts the values of `store`, spilled and finished, in the file, by the
 // recursion of Merge_Sort with `kernel` for the calls memory holds, and
 // puts their minimum gap in `gap`: 0, or the errno of the file's failure.
-// Memory holds fixed buffers (12 MiB) and, asked of the budget before each,
+// Memory holds three fixed buffers and, asked of the budget before each,
 // the calls it fits whole. Never throws.
 int sort_spilled(Value_Store &store, const Merge_Kernel &kernel, Gap &gap);
 
