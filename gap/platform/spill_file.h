@@ -50,6 +50,25 @@ public:
   // failed that write after taking it, which the next sync reports.
   int read(std::uint64_t offset, void *to, std::size_t bytes) const;
 
+  // The file is read as the caller says, never ahead of it: each read is
+  // of what it asks for, and will_read names what comes next. Runs that
+  // share a memory group then fill it with the pages they read, not with
+  // pages guessed past them, which the others push out before they are
+  // read. Both are advice: a system that ignores them reads the same bytes.
+
+  // Starts reading [offset, offset + bytes) into the page cache while the
+  // caller works on what it has: the next read of them waits less.
+  void will_read(std::uint64_t offset, std::uint64_t bytes) const;
+
+  // Says that [offset, offset + bytes) holds nothing that will be read
+  // before it is written again: the file system drops the whole pages
+  // inside it, written or not, so the page cache and the disk hold only
+  // what is still to be read, and a page written and then dropped is never
+  // written back. Where it cannot (ext2, FAT, network file systems), or the
+  // call fails, the bytes stay as they are, which changes no read of the
+  // sort.
+  void discard(std::uint64_t offset, std::uint64_t bytes);
+
 private:
   void release();
 

@@ -209,7 +209,12 @@ int Spill_File::make() {
     unlink_refused = false;
     descriptor_ = make_unnamed(next, error, unlink_refused);
   }
-  return descriptor_ < 0 ? error : 0;
+  if (descriptor_ < 0) {
+    return error;
+  }
+  // No read-ahead (will_read instead); advice, so a refusal is no error.
+  (void)posix_fadvise(descriptor_, 0, 0, POSIX_FADV_RANDOM);
+  return 0;
 }
 
 bool Spill_File::is_open() const { return descriptor_ >= 0; }
@@ -269,6 +274,27 @@ int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
     bytes -= static_cast<std::size_t>(done);
   }
   return 0;
+}
+
+// A length of 0 would name the rest of the file.
+void Spill_File::will_read(std::uint64_t offset, std::uint64_t bytes) const {
+  if (bytes == 0) {
+    return;
+  }
+  (void)posix_fadvise(descriptor_, static_cast<off_t>(offset),
+                      static_cast<off_t>(bytes), POSIX_FADV_WILLNEED);
+}
+
+// Whole pages alone: a hole punched in part of a page has the file system
+// zero that part, a write for nothing.
+void Spill_File::discard(std::uint64_t offset, std::uint64_t bytes) {
+  constexpr std::uint64_t page = 4096;
+  const std::uint64_t first = (offset + page - 1) / page * page;
+  const std::uint64_t end = (offset + bytes) / page * page;
+  if (first < end) {
+    (void)fallocate(descriptor_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                    static_cast<off_t>(first), static_cast<off_t>(end - first));
+  }
 }
 
 } // namespace gap::detail

@@ -176,4 +176,10 @@ int Spill_File::read(std::uint64_t offset, void *to, std::size_t bytes) const {
   return 0;
 }
 
+// Advice this system is not given: the same bytes are read.
+void Spill_File::will_read(std::uint64_t /*offset*/,
+                           std::uint64_t /*bytes*/) const {}
+
+void Spill_File::discard(std::uint64_t /*offset*/, std::uint64_t /*bytes*/) {}
+
 } // namespace gap::detail

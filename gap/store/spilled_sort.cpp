@@ -52,6 +52,13 @@ public:
     }
     const std::size_t count = std::min(left_, buffer_values);
     error = file.read(next_ * sizeof(Value), buffer_, count * sizeof(Value));
+    if (error == 0) {
+      // A merge's halves are never read again before they are written:
+      // the call's parent merges what this merge writes.
+      file.discard(next_ * sizeof(Value), count * sizeof(Value));
+      file.will_read((next_ + count) * sizeof(Value),
+                     std::min(left_ - count, buffer_values) * sizeof(Value));
+    }
     next_ += count;
     left_ -= count;
     at_ = buffer_;
@@ -86,8 +93,8 @@ public:
   // in memory of their own, where the budget holds it now (it may have
   // shrunk since the values were read). Once the file has failed, every
   // call ends here, doing nothing.
-  bool sort_whole(std::size_t values, std::size_t count,
-                  std::size_t /*scratch*/, const Merge_Kernel &kernel) {
+  bool sort_whole(std::size_t values, std::size_t count, std::size_t scratch,
+                  const Merge_Kernel &kernel) {
     if (error_ != 0) {
       return true;
     }
@@ -102,6 +109,10 @@ public:
           file_.read(values * sizeof(Value), memory, count * sizeof(Value));
     }
     if (error_ == 0) {
+      // The scratch in the file holds a copy of the values, which nothing
+      // reads: this call sorts them in memory, and its parent's merge
+      // writes the scratch again.
+      file_.discard(scratch * sizeof(Value), count * sizeof(Value));
       merge_sort_with(memory, static_cast<std::int32_t>(count), memory + count,
                       kernel);
       error_ =
@@ -123,6 +134,9 @@ public:
       left -= step;
       error_ = file_.read((from + left) * sizeof(Value), buffers_,
                           step * sizeof(Value));
+      const std::size_t ahead = std::min(left, 3 * buffer_values);
+      file_.will_read((from + left - ahead) * sizeof(Value),
+                      ahead * sizeof(Value));
       if (error_ == 0) {
         error_ = file_.write((to + left) * sizeof(Value), buffers_,
                              step * sizeof(Value));
@@ -208,6 +222,9 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
     scratch_backing.back_to(memory + count + done + step);
     error_ = file_.read((values + done) * sizeof(Value), memory + done,
                         step * sizeof(Value));
+    file_.will_read((values + done + step) * sizeof(Value),
+                    std::min(count - done - step, budget_step_values) *
+                        sizeof(Value));
     if (error_ != 0) {
       return nullptr;
     }
@@ -341,6 +358,8 @@ int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
     end -= step;
     const int error =
         file.read(end * sizeof(Value), buffer, step * sizeof(Value));
+    const std::size_t ahead = std::min(buffer_values, end);
+    file.will_read((end - ahead) * sizeof(Value), ahead * sizeof(Value));
     if (error != 0) {
       return error;
     }

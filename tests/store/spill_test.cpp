@@ -30,6 +30,7 @@
 #endif
 
 #include "gap/gap.h"
+#include "gap/platform/spill_file.h"
 #include "gap/read/file_source.h"
 #include "gap/read/source.h"
 #include "gap/read/value_reader.h"
@@ -373,6 +374,37 @@ TEST_F(Spill, ReadsSmallAndOddBlocks) {
 
 // No temporary file: where the values were to spill, the run ends with the
 // fault, the count and the system's reason, and the message says it.
+// A discard drops whole pages inside its range alone: every byte outside
+// them, the partial pages at its ends too, reads back as written, and each
+// page inside is dropped (zeros) or kept as it was, as the file system can.
+TEST_F(Spill, DiscardKeepsEveryByteOutsideItsWholePages) {
+  constexpr std::size_t page = 4096;
+  std::vector<unsigned char> written(4 * page);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    written[i] = static_cast<unsigned char>(1 + i % 251);
+  }
+  gap::detail::Spill_File file;
+  ASSERT_EQ(file.make(), 0);
+  ASSERT_EQ(file.write(0, written.data(), written.size()), 0);
+  // From inside page 0 to inside page 3: pages 1 and 2 are whole in it.
+  file.discard(100, 3 * page + 50 - 100);
+  std::vector<unsigned char> read(written.size());
+  ASSERT_EQ(file.read(0, read.data(), read.size()), 0);
+  EXPECT_TRUE(std::equal(read.begin(), read.begin() + page, written.begin()));
+  EXPECT_TRUE(std::equal(read.begin() + 3 * page, read.end(),
+                         written.begin() + 3 * page));
+  for (std::size_t at = page; at < 3 * page; at += page) {
+    const auto first = read.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto last = first + page;
+    const bool dropped =
+        std::all_of(first, last, [](unsigned char c) { return c == 0; });
+    EXPECT_TRUE(dropped ||
+                std::equal(first, last,
+                           written.begin() + static_cast<std::ptrdiff_t>(at)))
+        << "page at " << at;
+  }
+}
+
 TEST_F(Spill, MissingTemporaryFolderIsTheFault) {
   point_at(dir_ / "missing");
   const std::string path = write("3 9 1 5");
