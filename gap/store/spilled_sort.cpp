@@ -5,6 +5,9 @@
 // scratch, through the same buffers: below it a call's scratch in the file
 // holds its values already (merge_recursion.h), so its copy reads and
 // writes nothing.
+// Each read names the one that follows it (Spill_File::will_read), and
+// what a merge has read, which nothing reads again before it is written,
+// is dropped from the page cache and the disk (Spill_File::discard).
 // The file is synced once, before the gap is scanned: a write the file
 // system took and failed on its way to the disk, after which a read may
 // have had the blocks from before, is the run's error, never a gap.
@@ -109,9 +112,9 @@ public:
           file_.read(values * sizeof(Value), memory, count * sizeof(Value));
     }
     if (error_ == 0) {
-      // The scratch in the file holds a copy of the values, which nothing
-      // reads: this call sorts them in memory, and its parent's merge
-      // writes the scratch again.
+      // Nothing reads this call's scratch in the file, a copy of its values
+      // (or, at the top, nothing yet), before its parent's merge writes it
+      // again: the call sorts in memory.
       file_.discard(scratch * sizeof(Value), count * sizeof(Value));
       merge_sort_with(memory, static_cast<std::int32_t>(count), memory + count,
                       kernel);
