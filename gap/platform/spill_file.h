@@ -64,9 +64,9 @@ public:
   // before it is written again: the file system drops the whole pages
   // inside it, written or not, so the page cache and the disk hold only
   // what is still to be read, and a page written and then dropped is never
-  // written back. Where it cannot (ext2, FAT, network file systems), or the
-  // call fails, the bytes stay as they are, which changes no read of the
-  // sort.
+  // written back. Where it cannot (FAT, file systems over a network or in
+  // user space that do not punch holes), or the call fails, the bytes stay
+  // as they are, which changes no read of the sort.
   void discard(std::uint64_t offset, std::uint64_t bytes);
 
 private:
@@ -76,6 +76,7 @@ private:
   void *file_ = nullptr; // HANDLE; nullptr when no file
 #else
   int descriptor_ = -1;
+  bool discards_ = true; // false once the file system said it cannot
 #endif
   bool unsynced_ = false; // written since the last sync
 };

@@ -170,12 +170,13 @@ Spill_File::~Spill_File() { release(); }
 
 Spill_File::Spill_File(Spill_File &&other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
-      unsynced_(other.unsynced_) {}
+      discards_(other.discards_), unsynced_(other.unsynced_) {}
 
 Spill_File &Spill_File::operator=(Spill_File &&other) noexcept {
   if (this != &other) {
     release();
     descriptor_ = std::exchange(other.descriptor_, -1);
+    discards_ = other.discards_;
     unsynced_ = other.unsynced_;
   }
   return *this;
@@ -186,6 +187,7 @@ void Spill_File::release() {
     close(descriptor_);
   }
   descriptor_ = -1;
+  discards_ = true;
   unsynced_ = false;
 }
 
@@ -286,14 +288,20 @@ void Spill_File::will_read(std::uint64_t offset, std::uint64_t bytes) const {
 }
 
 // Whole pages alone: a hole punched in part of a page has the file system
-// zero that part, a write for nothing.
+// zero that part, a write for nothing. A file system that cannot punch
+// holes is not asked again: on FUSE or NFS each ask is a round trip.
 void Spill_File::discard(std::uint64_t offset, std::uint64_t bytes) {
   constexpr std::uint64_t page = 4096;
   const std::uint64_t first = (offset + page - 1) / page * page;
   const std::uint64_t end = (offset + bytes) / page * page;
-  if (first < end) {
-    (void)fallocate(descriptor_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                    static_cast<off_t>(first), static_cast<off_t>(end - first));
+  if (!discards_ || first >= end) {
+    return;
+  }
+  if (fallocate(descriptor_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                static_cast<off_t>(first),
+                static_cast<off_t>(end - first)) != 0 &&
+      (errno == EOPNOTSUPP || errno == ENOSYS)) {
+    discards_ = false;
   }
 }
 
