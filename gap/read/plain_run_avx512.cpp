@@ -13,8 +13,8 @@
 #include "gap/base.h"
 #include "gap/read/plain_run.h"
 #include "gap/read/token_syntax.h"
-#include "gap/simd/cpu_features.h"
 #include "gap/simd/avx512_intrinsics.h"
+#include "gap/simd/cpu_features.h"
 
 // AVX-512BW processors have AVX2 and its bit instructions too (checked at run
 // time with it), which the token ends take.

@@ -70,21 +70,21 @@ template <simd::Byte_Primitives B> struct Vector_Run_Ops : B {
       sign[i] = in_set(bytes, sign_table);
       line_feed[i] = B::equal8(bytes, B::splat8('\n'));
     }
-    return {B::bits(digit), B::bits(space), B::bits(sign),
-            B::bits(line_feed)};
+    return {B::bits(digit), B::bits(space), B::bits(sign), B::bits(line_feed)};
   }
 
   // Flatten (plain_run_loop.h) where the primitives store the positions of a
   // mask's set bits at once: 16 bits of the mask at a time, each written as
   // a whole vector.
   static std::size_t flatten(std::uint64_t bits, std::int32_t offset,
-                             std::int32_t *out)
-    requires requires { B::store_positions(out, std::uint16_t{}, offset); }
+                             std::int32_t *out) requires requires {
+    B::store_positions(out, std::uint16_t{}, offset, 0);
+  }
   {
     std::size_t written = 0;
     for (int quarter = 0; quarter != 4; ++quarter) {
       const auto lanes = static_cast<std::uint16_t>(bits >> (16 * quarter));
-      B::store_positions(out + written, lanes, offset + 16 * quarter);
+      B::store_positions(out + written, lanes, offset, quarter);
       written += static_cast<std::size_t>(std::popcount(unsigned{lanes}));
     }
     return written;
@@ -106,8 +106,8 @@ template <simd::Byte_Primitives B> struct Vector_Run_Ops : B {
   template <bool long_tokens> static Lanes lanes(Vector bytes, Mask after) {
     const Vector digits = B::subtract8(bytes, B::splat8('0'));
     const Mask keep = B::and_masks(after, B::below8(digits, 10));
-    const Vector pairs = B::multiply_add_bytes(B::select(keep, digits),
-                                               B::splat16(1 << 8 | 10));
+    const Vector pairs =
+        B::multiply_add_bytes(B::select(keep, digits), B::splat16(1 << 8 | 10));
     const Vector minus = B::select(
         B::and_masks(after, B::equal8(bytes, B::splat8('-'))), B::splat8(1));
     const Vector fours =
@@ -154,9 +154,9 @@ template <simd::Byte_Primitives B> struct Vector_Run_Ops : B {
   static Vector prefix_flags(Vector bytes, Mask after) {
     const Vector digits = B::subtract8(bytes, B::splat8('0'));
     const Mask keep = B::and_masks(after, B::below8(digits, 10));
-    const Mask faults = B::or_masks(
-        B::and_not_masks(keep, B::equal8(digits, B::splat8(0))),
-        B::first_bytes(keep));
+    const Mask faults =
+        B::or_masks(B::and_not_masks(keep, B::equal8(digits, B::splat8(0))),
+                    B::first_bytes(keep));
     const Vector minus = B::select(
         B::and_masks(after, B::equal8(bytes, B::splat8('-'))), B::splat8(1));
     return B::select_or(faults, B::splat8(2), minus);

@@ -65,7 +65,9 @@ struct Avx2_Bytes {
   }
 
   static Mask and_masks(Mask a, Mask b) { return _mm256_and_si256(a, b); }
-  static Mask and_not_masks(Mask a, Mask b) { return _mm256_andnot_si256(b, a); }
+  static Mask and_not_masks(Mask a, Mask b) {
+    return _mm256_andnot_si256(b, a);
+  }
   static Mask or_masks(Mask a, Mask b) { return _mm256_or_si256(a, b); }
   static Mask first_bytes(Mask m) {
     return _mm256_and_si256(m, _mm256_setr_epi64x(0xFF, 0, 0xFF, 0));
@@ -78,8 +80,8 @@ struct Avx2_Bytes {
 
   static std::uint64_t bits(const Mask (&masks)[2]) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(masks[0])) |
-           std::uint64_t{static_cast<std::uint32_t>(
-               _mm256_movemask_epi8(masks[1]))}
+           std::uint64_t{
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(masks[1]))}
                << 32;
   }
 
@@ -130,8 +132,8 @@ struct Avx2_Bytes {
   }
 
   static void store_narrowed(std::int32_t *to, Vector v) {
-    const __m256i packed =
-        _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    const __m256i packed = _mm256_permutevar8x32_epi32(
+        v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
                      _mm256_castsi256_si128(packed));
   }

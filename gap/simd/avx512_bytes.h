@@ -43,7 +43,10 @@ template <Cpu_Features needed> struct Avx512bw_Bytes_On {
         load16(base + offsets[3 * stride]), 3);
   }
 
-  static Vector splat8(char c) { return _mm512_set1_epi8(c); }
+  // SIMDe takes a signed byte, where char may be unsigned.
+  static Vector splat8(char c) {
+    return _mm512_set1_epi8(static_cast<std::int8_t>(c));
+  }
   static Vector splat16(std::int16_t n) { return _mm512_set1_epi16(n); }
   static Vector splat32(std::int32_t n) { return _mm512_set1_epi32(n); }
   static Vector splat64(std::int64_t n) { return _mm512_set1_epi64(n); }
@@ -56,7 +59,7 @@ template <Cpu_Features needed> struct Avx512bw_Bytes_On {
     return _mm512_cmpgt_epi8_mask(a, b);
   }
   static Mask below8(Vector v, char n) {
-    return _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(n));
+    return _mm512_cmplt_epu8_mask(v, splat8(n));
   }
 
   static Vector shuffle8(Vector table, Vector index) {
@@ -136,14 +139,20 @@ template <Cpu_Features needed> struct Avx512bw_Bytes_On {
         _mm512_inserti64x4(_mm512_setzero_si512(), g, 0)));
   }
 
-  // first + i for each set bit i of `bits`, lowest first, to `to`: a
-  // compress of 16 positions, stored as a whole vector.
+  // offset + 16 * quarter + i for each set bit i of `bits`, lowest first, to
+  // `to`: a compress of 16 positions, stored as a whole vector. The
+  // positions from offset are the same for every quarter, made once where
+  // the calls are inlined together.
   static void store_positions(std::int32_t *to, std::uint16_t bits,
-                              std::int32_t first) {
-    const __m512i positions = _mm512_add_epi32(
-        _mm512_set1_epi32(first), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                                    9, 10, 11, 12, 13, 14, 15));
-    _mm512_storeu_si512(to, _mm512_maskz_compress_epi32(bits, positions));
+                              std::int32_t offset, int quarter) {
+    const __m512i positions =
+        _mm512_add_epi32(_mm512_set1_epi32(offset),
+                         _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                           12, 13, 14, 15));
+    _mm512_storeu_si512(
+        to, _mm512_maskz_compress_epi32(
+                bits,
+                _mm512_add_epi32(positions, _mm512_set1_epi32(16 * quarter))));
   }
 };
 

@@ -58,9 +58,8 @@ inline constexpr std::size_t lane_width = 16;
 //   group_bytes(g): in every 128-bit lane, byte k g's lane k saturated to a
 //   signed byte.
 template <class B>
-concept Byte_Primitives =
-    std::copyable<typename B::Vector> && std::copyable<typename B::Mask> &&
-    std::copyable<typename B::Wide_Mask> &&
+concept Byte_Primitives = std::copyable<typename B::Vector> &&
+    std::copyable<typename B::Mask> && std::copyable<typename B::Wide_Mask> &&
     std::copyable<typename B::Group> &&
     requires(const char *from, const std::int32_t *offsets, std::int32_t *to,
              typename B::Vector v, typename B::Mask m, typename B::Wide_Mask w,
@@ -70,7 +69,9 @@ concept Byte_Primitives =
   { B::needs } -> std::convertible_to<Cpu_Features>;
   { B::trailing_zeros(std::uint64_t{}) } -> std::same_as<int>;
   { B::load(from) } -> std::same_as<typename B::Vector>;
-  { B::template load_lanes<2>(from, offsets) } -> std::same_as<typename B::Vector>;
+  {
+    B::template load_lanes<2>(from, offsets)
+    } -> std::same_as<typename B::Vector>;
   { B::splat8(char{}) } -> std::same_as<typename B::Vector>;
   { B::splat16(std::int16_t{}) } -> std::same_as<typename B::Vector>;
   { B::splat32(std::int32_t{}) } -> std::same_as<typename B::Vector>;
