@@ -32,12 +32,19 @@ struct Neon_Bytes {
     return std::countr_zero(bits);
   }
 
-  // `op` on each half of a, or of a and b.
-  template <class Op> static Vector each(Vector a, Op op) {
-    return {{op(a.half[0]), op(a.half[1])}};
+  // `op` on each half of a, or of a and b, read as lanes of T: any 128-bit
+  // type, bytes to begin with; op's result is read back as bytes.
+  template <class T = uint8x16_t, class Op>
+  static Vector each(Vector a, Op op) {
+    return {{std::bit_cast<uint8x16_t>(op(std::bit_cast<T>(a.half[0]))),
+             std::bit_cast<uint8x16_t>(op(std::bit_cast<T>(a.half[1])))}};
   }
-  template <class Op> static Vector each(Vector a, Vector b, Op op) {
-    return {{op(a.half[0], b.half[0]), op(a.half[1], b.half[1])}};
+  template <class T = uint8x16_t, class Op>
+  static Vector each(Vector a, Vector b, Op op) {
+    return {{std::bit_cast<uint8x16_t>(
+                 op(std::bit_cast<T>(a.half[0]), std::bit_cast<T>(b.half[0]))),
+             std::bit_cast<uint8x16_t>(op(std::bit_cast<T>(a.half[1]),
+                                          std::bit_cast<T>(b.half[1])))}};
   }
 
   static uint8x16_t load16(const char *from) {
@@ -53,35 +60,28 @@ struct Neon_Bytes {
     return {{load16(base + offsets[0]), load16(base + offsets[stride])}};
   }
 
-  static Vector splat(uint8x16_t v) { return {{v, v}}; }
+  template <class T> static Vector splat(T v) {
+    const auto bytes = std::bit_cast<uint8x16_t>(v);
+    return {{bytes, bytes}};
+  }
   static Vector splat8(char c) {
     return splat(vdupq_n_u8(static_cast<std::uint8_t>(c)));
   }
-  static Vector splat16(std::int16_t n) {
-    return splat(vreinterpretq_u8_s16(vdupq_n_s16(n)));
-  }
-  static Vector splat32(std::int32_t n) {
-    return splat(vreinterpretq_u8_s32(vdupq_n_s32(n)));
-  }
-  static Vector splat64(std::int64_t n) {
-    return splat(vreinterpretq_u8_s64(vdupq_n_s64(n)));
-  }
+  static Vector splat16(std::int16_t n) { return splat(vdupq_n_s16(n)); }
+  static Vector splat32(std::int32_t n) { return splat(vdupq_n_s32(n)); }
+  static Vector splat64(std::int64_t n) { return splat(vdupq_n_s64(n)); }
 
   static Vector subtract8(Vector a, Vector b) {
-    return each(a, b,
-                [](uint8x16_t x, uint8x16_t y) { return vsubq_u8(x, y); });
+    return each(a, b, [](auto x, auto y) { return vsubq_u8(x, y); });
   }
   static Mask equal8(Vector a, Vector b) {
-    return each(a, b,
-                [](uint8x16_t x, uint8x16_t y) { return vceqq_u8(x, y); });
+    return each(a, b, [](auto x, auto y) { return vceqq_u8(x, y); });
   }
   static Mask greater8(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vcgtq_s8(vreinterpretq_s8_u8(x), vreinterpretq_s8_u8(y));
-    });
+    return each<int8x16_t>(a, b, [](auto x, auto y) { return vcgtq_s8(x, y); });
   }
   static Mask below8(Vector v, char n) {
-    return each(v, [n](uint8x16_t x) {
+    return each(v, [n](auto x) {
       return vcltq_u8(x, vdupq_n_u8(static_cast<std::uint8_t>(n)));
     });
   }
@@ -89,27 +89,22 @@ struct Neon_Bytes {
   // tbl gives 0 for an index of 16 or above: the index keeps its top bit and
   // its low nibble, as pshufb reads it.
   static Vector shuffle8(Vector table, Vector index) {
-    return each(table, index, [](uint8x16_t t, uint8x16_t i) {
+    return each(table, index, [](auto t, auto i) {
       return vqtbl1q_u8(t, vandq_u8(i, vdupq_n_u8(0x8F)));
     });
   }
 
   static Mask and_masks(Mask a, Mask b) {
-    return each(a, b,
-                [](uint8x16_t x, uint8x16_t y) { return vandq_u8(x, y); });
+    return each(a, b, [](auto x, auto y) { return vandq_u8(x, y); });
   }
   static Mask and_not_masks(Mask a, Mask b) {
-    return each(a, b,
-                [](uint8x16_t x, uint8x16_t y) { return vbicq_u8(x, y); });
+    return each(a, b, [](auto x, auto y) { return vbicq_u8(x, y); });
   }
   static Mask or_masks(Mask a, Mask b) {
-    return each(a, b,
-                [](uint8x16_t x, uint8x16_t y) { return vorrq_u8(x, y); });
+    return each(a, b, [](auto x, auto y) { return vorrq_u8(x, y); });
   }
   static Mask first_bytes(Mask m) {
-    const uint8x16_t first = {0xFF, 0, 0, 0, 0, 0, 0, 0,
-                              0,    0, 0, 0, 0, 0, 0, 0};
-    return and_masks(m, splat(first));
+    return and_masks(m, splat(vsetq_lane_u8(0xFF, vdupq_n_u8(0), 0)));
   }
   static Vector select(Mask m, Vector v) { return and_masks(m, v); }
   static Vector select_or(Mask m, Vector a, Vector b) {
@@ -131,74 +126,54 @@ struct Neon_Bytes {
   }
 
   static Vector multiply_add_bytes(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u16(vpaddq_u16(
-          vmull_u8(vget_low_u8(x), vget_low_u8(y)), vmull_high_u8(x, y)));
+    return each(a, b, [](auto x, auto y) {
+      return vpaddq_u16(vmull_u8(vget_low_u8(x), vget_low_u8(y)),
+                        vmull_high_u8(x, y));
     });
   }
   static Vector multiply_add_words(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      const int16x8_t x16 = vreinterpretq_s16_u8(x);
-      const int16x8_t y16 = vreinterpretq_s16_u8(y);
-      return vreinterpretq_u8_s32(
-          vpaddq_s32(vmull_s16(vget_low_s16(x16), vget_low_s16(y16)),
-                     vmull_high_s16(x16, y16)));
+    return each<int16x8_t>(a, b, [](auto x, auto y) {
+      return vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)),
+                        vmull_high_s16(x, y));
     });
   }
   static Vector pack_words(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u16(
-          vcombine_u16(vqmovun_s32(vreinterpretq_s32_u8(x)),
-                       vqmovun_s32(vreinterpretq_s32_u8(y))));
+    return each<int32x4_t>(a, b, [](auto x, auto y) {
+      return vcombine_u16(vqmovun_s32(x), vqmovun_s32(y));
     });
   }
   static Vector multiply_low32(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vmull_u32(vmovn_u64(vreinterpretq_u64_u8(x)),
-                    vmovn_u64(vreinterpretq_u64_u8(y))));
+    return each<uint64x2_t>(a, b, [](auto x, auto y) {
+      return vmull_u32(vmovn_u64(x), vmovn_u64(y));
     });
   }
   static Vector high_halves64(Vector v) {
-    return each(v, [](uint8x16_t x) {
-      return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(x), 32));
-    });
+    return each<uint64x2_t>(v, [](auto x) { return vshrq_n_u64(x, 32); });
   }
   static Vector add64(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vaddq_u64(vreinterpretq_u64_u8(x), vreinterpretq_u64_u8(y)));
-    });
+    return each<uint64x2_t>(a, b,
+                            [](auto x, auto y) { return vaddq_u64(x, y); });
   }
   static Vector sum_bytes(Vector v) {
-    return each(v, [](uint8x16_t x) {
-      return vreinterpretq_u8_u64(vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x))));
-    });
+    return each(v,
+                [](auto x) { return vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x))); });
   }
   static Vector interleave_low64(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vzip1q_u64(vreinterpretq_u64_u8(x), vreinterpretq_u64_u8(y)));
-    });
+    return each<uint64x2_t>(a, b,
+                            [](auto x, auto y) { return vzip1q_u64(x, y); });
   }
   static Vector interleave_high64(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vzip2q_u64(vreinterpretq_u64_u8(x), vreinterpretq_u64_u8(y)));
-    });
+    return each<uint64x2_t>(a, b,
+                            [](auto x, auto y) { return vzip2q_u64(x, y); });
   }
 
   static Wide_Mask low_bit_set64(Vector v) {
-    return each(v, [](uint8x16_t x) {
-      return vreinterpretq_u8_u64(
-          vtstq_u64(vreinterpretq_u64_u8(x), vdupq_n_u64(1)));
-    });
+    return each<uint64x2_t>(
+        v, [](auto x) { return vtstq_u64(x, vdupq_n_u64(1)); });
   }
   static Wide_Mask greater64(Vector a, Vector b) {
-    return each(a, b, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vcgtq_s64(vreinterpretq_s64_u8(x), vreinterpretq_s64_u8(y)));
-    });
+    return each<int64x2_t>(a, b,
+                           [](auto x, auto y) { return vcgtq_s64(x, y); });
   }
   static Wide_Mask or_wide_masks(Wide_Mask a, Wide_Mask b) {
     return or_masks(a, b);
@@ -206,18 +181,17 @@ struct Neon_Bytes {
   // The mask is all ones, -1, in each lane it holds: subtracting it adds one,
   // and negation flips the bits and adds one.
   static Vector increment_where(Wide_Mask m, Vector v) {
-    return each(v, m, [](uint8x16_t x, uint8x16_t y) {
-      return vreinterpretq_u8_u64(
-          vsubq_u64(vreinterpretq_u64_u8(x), vreinterpretq_u64_u8(y)));
-    });
+    return each<uint64x2_t>(v, m,
+                            [](auto x, auto y) { return vsubq_u64(x, y); });
   }
   static Vector negate_where(Wide_Mask m, Vector v) {
-    return increment_where(m, each(v, m, veorq_u8));
+    return increment_where(
+        m, each(v, m, [](auto x, auto y) { return veorq_u8(x, y); }));
   }
   static unsigned wide_bits(Wide_Mask m) {
     unsigned bits = 0;
     for (int i = 0; i != 2; ++i) {
-      const uint64x2_t lanes = vreinterpretq_u64_u8(m.half[i]);
+      const auto lanes = std::bit_cast<uint64x2_t>(m.half[i]);
       bits |= static_cast<unsigned>(vgetq_lane_u64(lanes, 0) & 1U) << (2 * i);
       bits |= static_cast<unsigned>(vgetq_lane_u64(lanes, 1) & 1U)
               << (2 * i + 1);
@@ -226,8 +200,8 @@ struct Neon_Bytes {
   }
 
   static void store_narrowed(std::int32_t *to, Vector v) {
-    vst1q_s32(to, vcombine_s32(vmovn_s64(vreinterpretq_s64_u8(v.half[0])),
-                               vmovn_s64(vreinterpretq_s64_u8(v.half[1]))));
+    vst1q_s32(to, vcombine_s32(vmovn_s64(std::bit_cast<int64x2_t>(v.half[0])),
+                               vmovn_s64(std::bit_cast<int64x2_t>(v.half[1]))));
   }
 
   static Group load_group(const std::int32_t *from) { return vld1q_s32(from); }
@@ -238,7 +212,7 @@ struct Neon_Bytes {
   static Vector group_bytes(Group g) {
     const int16x4_t words = vqmovn_s32(g);
     const int8x8_t cuts = vqmovn_s16(vcombine_s16(words, words));
-    return splat(vreinterpretq_u8_s8(vcombine_s8(cuts, cuts)));
+    return splat(vcombine_s8(cuts, cuts));
   }
 };
 
