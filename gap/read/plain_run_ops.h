@@ -5,7 +5,8 @@
 // every other header, and defines its TARGET_run_reader from them over a type
 // of its own derived from the primitives in an unnamed namespace, so that the
 // loop instantiated on it is the file's own, inlined as its static functions
-// would be.
+// would be. Like plain_run_loop.h, it needs <array> and <bit> included before
+// the region.
 #ifndef GAPFIND_READ_PLAIN_RUN_OPS_H
 #define GAPFIND_READ_PLAIN_RUN_OPS_H
 

@@ -57,6 +57,10 @@ inline constexpr std::size_t lane_width = 16;
 // - load_group, subtract_groups, add_to_group: a group's ends;
 //   group_bytes(g): in every 128-bit lane, byte k g's lane k saturated to a
 //   signed byte.
+// A target may also offer store_positions(to, bits, offset, quarter): for each
+// set bit i of the 16 `bits`, lowest first, offset + 16 * quarter + i to `to`,
+// writing 16 values whatever the count; the reader then finds its token ends
+// by it.
 template <class B>
 concept Byte_Primitives = std::copyable<typename B::Vector> &&
     std::copyable<typename B::Mask> && std::copyable<typename B::Wide_Mask> &&
