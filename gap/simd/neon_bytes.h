@@ -188,20 +188,17 @@ struct Neon_Bytes {
     return increment_where(
         m, each(v, m, [](auto x, auto y) { return veorq_u8(x, y); }));
   }
-  static unsigned wide_bits(Wide_Mask m) {
-    unsigned bits = 0;
-    for (int i = 0; i != 2; ++i) {
-      const auto lanes = std::bit_cast<uint64x2_t>(m.half[i]);
-      bits |= static_cast<unsigned>(vgetq_lane_u64(lanes, 0) & 1U) << (2 * i);
-      bits |= static_cast<unsigned>(vgetq_lane_u64(lanes, 1) & 1U)
-              << (2 * i + 1);
-    }
-    return bits;
+  // The low 32 bits of each 64-bit lane, in order.
+  static uint32x4_t narrowed(Vector v) {
+    return vcombine_u32(vmovn_u64(std::bit_cast<uint64x2_t>(v.half[0])),
+                        vmovn_u64(std::bit_cast<uint64x2_t>(v.half[1])));
   }
-
+  static unsigned wide_bits(Wide_Mask m) {
+    const uint32x4_t weights = {1, 2, 4, 8};
+    return vaddvq_u32(vandq_u32(narrowed(m), weights));
+  }
   static void store_narrowed(std::int32_t *to, Vector v) {
-    vst1q_s32(to, vcombine_s32(vmovn_s64(std::bit_cast<int64x2_t>(v.half[0])),
-                               vmovn_s64(std::bit_cast<int64x2_t>(v.half[1]))));
+    vst1q_s32(to, vreinterpretq_s32_u32(narrowed(v)));
   }
 
   static Group load_group(const std::int32_t *from) { return vld1q_s32(from); }
