@@ -124,9 +124,9 @@ template <simd::Byte_Primitives B> struct Vector_Run_Ops : B {
 
   // For the tokens ending at ends[0, group_tokens), the bytes of their lanes
   // after the end before each, the even tokens' in `even` and the odd ones'
-  // in `odd`: each lane's byte index of that end, saturated to
-  // a byte, against 0-15. `reach`: how far before each end the 16 bytes looked
-  // at end.
+  // in `odd`: each lane's byte index of that end, saturated to a byte,
+  // against 0-15. `reach`: how far before each end the 16 bytes looked at
+  // end.
   struct Afters {
     Mask even;
     Mask odd;
