@@ -156,8 +156,7 @@ template <simd::Byte_Primitives B> struct Vector_Run_Ops : B {
     const Vector digits = B::subtract8(bytes, B::splat8('0'));
     const Mask keep = B::and_masks(after, B::below8(digits, 10));
     const Mask faults =
-        B::or_masks(B::and_not_masks(keep, B::equal8(digits, B::splat8(0))),
-                    B::first_bytes(keep));
+        B::or_masks(B::and_nonzero8(keep, digits), B::first_bytes(keep));
     const Vector minus = B::select(
         B::and_masks(after, B::equal8(bytes, B::splat8('-'))), B::splat8(1));
     return B::select_or(faults, B::splat8(2), minus);

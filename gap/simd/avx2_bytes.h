@@ -65,8 +65,8 @@ struct Avx2_Bytes {
   }
 
   static Mask and_masks(Mask a, Mask b) { return _mm256_and_si256(a, b); }
-  static Mask and_not_masks(Mask a, Mask b) {
-    return _mm256_andnot_si256(b, a);
+  static Mask and_nonzero8(Mask m, Vector v) {
+    return _mm256_andnot_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), m);
   }
   static Mask or_masks(Mask a, Mask b) { return _mm256_or_si256(a, b); }
   static Mask first_bytes(Mask m) {

@@ -67,7 +67,9 @@ template <Cpu_Features needed> struct Avx512bw_Bytes_On {
   }
 
   static Mask and_masks(Mask a, Mask b) { return a & b; }
-  static Mask and_not_masks(Mask a, Mask b) { return a & ~b; }
+  static Mask and_nonzero8(Mask m, Vector v) {
+    return _mm512_mask_test_epi8_mask(m, v, v);
+  }
   static Mask or_masks(Mask a, Mask b) { return a | b; }
   static Mask first_bytes(Mask m) { return m & 0x0001000100010001U; }
   static Vector select(Mask m, Vector v) { return _mm512_maskz_mov_epi8(m, v); }

@@ -33,10 +33,10 @@ inline constexpr std::size_t lane_width = 16;
 // - shuffle8(table, index): in each 128-bit lane, byte i is table's byte at
 //   index's byte i's low nibble, or 0 where that byte is 0x80 or above
 //   (x86's pshufb);
-// - and_masks, and_not_masks (a and not b), or_masks, first_bytes (byte 0 of
-//   each 128-bit lane only): on masks; select(m, v): v's bytes where m, 0
-//   elsewhere; select_or(m, a, b): a's bytes where m, b's elsewhere, b being 0
-//   where m; or_vectors: bitwise;
+// - and_masks, or_masks, first_bytes (byte 0 of each 128-bit lane only): on
+//   masks; and_nonzero8(m, v): m's bytes where v's byte is not 0; select(m, v):
+//   v's bytes where m, 0 elsewhere; select_or(m, a, b): a's bytes where m, b's
+//   elsewhere, b being 0 where m; or_vectors: bitwise;
 // - bits(masks): the masks of the 64 / B::bytes vectors of a 64-byte chunk,
 //   in order, as one 64-bit word, bit i for byte i;
 // - multiply_add_bytes(a, b): each 16-bit lane a's two bytes times b's,
@@ -86,7 +86,7 @@ concept Byte_Primitives = std::copyable<typename B::Vector> &&
   { B::below8(v, char{}) } -> std::same_as<typename B::Mask>;
   { B::shuffle8(v, v) } -> std::same_as<typename B::Vector>;
   { B::and_masks(m, m) } -> std::same_as<typename B::Mask>;
-  { B::and_not_masks(m, m) } -> std::same_as<typename B::Mask>;
+  { B::and_nonzero8(m, v) } -> std::same_as<typename B::Mask>;
   { B::or_masks(m, m) } -> std::same_as<typename B::Mask>;
   { B::first_bytes(m) } -> std::same_as<typename B::Mask>;
   { B::select(m, v) } -> std::same_as<typename B::Vector>;

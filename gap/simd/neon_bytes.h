@@ -97,8 +97,9 @@ struct Neon_Bytes {
   static Mask and_masks(Mask a, Mask b) {
     return each(a, b, [](auto x, auto y) { return vandq_u8(x, y); });
   }
-  static Mask and_not_masks(Mask a, Mask b) {
-    return each(a, b, [](auto x, auto y) { return vbicq_u8(x, y); });
+  static Mask and_nonzero8(Mask m, Vector v) {
+    return each(m, v,
+                [](auto x, auto y) { return vandq_u8(x, vtstq_u8(y, y)); });
   }
   static Mask or_masks(Mask a, Mask b) {
     return each(a, b, [](auto x, auto y) { return vorrq_u8(x, y); });
