@@ -16,14 +16,14 @@ namespace gap::detail::simd {
 // A 128-bit lane's bytes.
 inline constexpr std::size_t lane_width = 16;
 
-// A target's byte primitives, B, on B::Vector, B::bytes bytes (a multiple of
-// 16 lanes' worth, up to 64) read as bytes, 16-, 32- or 64-bit lanes as each
-// function says, which run where the processor has B::needs. Wherever a
-// function works "in each 128-bit lane", the vector is lanes of 16 bytes
-// side by side, as x86's byte shuffles and packs see it. B::Mask is what a
-// compare of bytes gives, a byte's set of bits or a bit a byte; B::Wide_Mask
-// that of 64-bit lanes. B::Group holds a group's 32-bit token ends, as many
-// as two vectors hold 16-byte lanes (B::bytes / 8).
+// A target's byte primitives, B, on B::Vector, B::bytes bytes (16, 32 or 64)
+// read as bytes, 16-, 32- or 64-bit lanes as each function says, which run
+// where the processor has B::needs. Wherever a function works "in each
+// 128-bit lane", the vector is lanes of 16 bytes side by side, as x86's byte
+// shuffles and packs see it. B::Mask is what a compare of bytes gives, bytes
+// of all ones or a bit a byte; B::Wide_Mask that of 64-bit lanes. B::Group
+// holds a group's 32-bit token ends, as many as two vectors hold 16-byte lanes
+// (B::bytes / 8).
 // - trailing_zeros: std::countr_zero, 64 for 0, without a branch;
 // - load(from): B::bytes bytes; load_lanes<stride>(base, offsets): lane i of
 //   16 bytes from base + offsets[stride * i];
