@@ -57,8 +57,9 @@ struct Plain_Run_Reader {
 };
 
 // TARGET_run_reader for each vector target: plain_run_loop.h's loop over the
-// target's operations (plain_run_TARGET.cpp). Runs only where the processor has
-// their instructions.
+// operations plain_run_ops.h builds from the target's byte primitives
+// (plain_run_TARGET.cpp). Runs only where the processor has their
+// instructions.
 #define GAPFIND_DECLARE_RUN_READER(target)                                     \
   extern const Plain_Run_Reader target##_run_reader;
 GAPFIND_RUN_READER_TARGETS(GAPFIND_DECLARE_RUN_READER)

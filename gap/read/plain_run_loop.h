@@ -1,5 +1,6 @@
 // The run reader, written once over an Ops type (Run_Ops below); each target's
-// file instantiates it inside its own target region.
+// file instantiates it inside its own target region, the vector targets over
+// the Ops that plain_run_ops.h builds from their byte primitives.
 //
 // Two stages, as in simdjson. The first classifies fixed chunks from the run's
 // start and writes the offset of each token's end into an array; the second
