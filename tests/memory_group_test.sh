@@ -4,8 +4,8 @@
 # the right answer, or say in one line why the file could not hold the
 # values, status 2, and leave TMPDIR empty; never a wrong number, never a
 # signal. The file systems, limits and neighbours users have:
-# - TMPDIR full, on btrfs with less room than the sort rewrites need, or
-#   filled while the run sorts; on a FUSE file system without fallocate,
+# - TMPDIR full, on btrfs with little more room than the values and their
+#   scratch take, or filled while the run sorts; on a FUSE file system without fallocate,
 #   filled while the run reads or sorts;
 # - a file size limit (ulimit -f), whose signal the parent does not ignore;
 #   an address space limit (ulimit -v) below twice the spill;
@@ -365,12 +365,18 @@ for program in gapfind gapfind_stdin; do
 done
 
 # On btrfs a block written over is written elsewhere first: with a little
-# more room than the values and their scratch take, the sort runs out.
+# more room than the values and their scratch take, the sort's rewrites run
+# out, unless the blocks of the merges' halves, given back as each merge
+# reads them (holes punched), are free again in time, which depends on when
+# btrfs commits. The answer or the one line, never a wrong number.
 case_btrfs_short() {
-  local dir=$work/btrfs-short
+  local dir=$work/btrfs-short label="btrfs with 84 MB free for the 80 MB spill"
   run gapfind file "$work/values.txt" "$dir/fs/spill" "$dir"
-  expect "btrfs with 84 MB free for the 80 MB spill" 2 "" \
-    "$(spill_line gapfind 'No space left on device')"
+  if [[ $status == 0 ]]; then
+    expect "$label" 0 3 ""
+  else
+    expect "$label" 2 "" "$(spill_line gapfind 'No space left on device')"
+  fi
   empty "btrfs short of room" "$dir/fs/spill"
 }
 
