@@ -137,10 +137,10 @@ public:
       left -= step;
       error_ = file_.read((from + left) * sizeof(Value), buffers_,
                           step * sizeof(Value));
-      const std::size_t ahead = std::min(left, 3 * buffer_values);
-      file_.will_read((from + left - ahead) * sizeof(Value),
-                      ahead * sizeof(Value));
       if (error_ == 0) {
+        const std::size_t ahead = std::min(left, 3 * buffer_values);
+        file_.will_read((from + left - ahead) * sizeof(Value),
+                        ahead * sizeof(Value));
         error_ = file_.write((to + left) * sizeof(Value), buffers_,
                              step * sizeof(Value));
       }
@@ -225,12 +225,12 @@ Value *File_Arrays::load(std::size_t values, std::size_t count) {
     scratch_backing.back_to(memory + count + done + step);
     error_ = file_.read((values + done) * sizeof(Value), memory + done,
                         step * sizeof(Value));
-    file_.will_read((values + done + step) * sizeof(Value),
-                    std::min(count - done - step, budget_step_values) *
-                        sizeof(Value));
     if (error_ != 0) {
       return nullptr;
     }
+    file_.will_read((values + done + step) * sizeof(Value),
+                    std::min(count - done - step, budget_step_values) *
+                        sizeof(Value));
     done += step;
   }
   memory_values_ = wanted;
@@ -361,11 +361,11 @@ int spilled_minimum_gap(Spill_File &file, std::size_t count, Value *buffer,
     end -= step;
     const int error =
         file.read(end * sizeof(Value), buffer, step * sizeof(Value));
-    const std::size_t ahead = std::min(buffer_values, end);
-    file.will_read((end - ahead) * sizeof(Value), ahead * sizeof(Value));
     if (error != 0) {
       return error;
     }
+    const std::size_t ahead = std::min(buffer_values, end);
+    file.will_read((end - ahead) * sizeof(Value), ahead * sizeof(Value));
     if (end + step < count) {
       gap = std::min(gap, static_cast<Gap>(static_cast<Gap>(next) -
                                            static_cast<Gap>(buffer[step - 1])));
